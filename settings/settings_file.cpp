@@ -1,0 +1,56 @@
+#include "settings/settings_file.h"
+
+#include "settings/ini_lines.h"
+#include "settings/text_file.h"
+
+namespace tonvik {
+
+std::string IniFilePath(const std::string& startDir) {
+  return startDir + kIniFileName;
+}
+
+namespace {
+
+IniLineWriter recordLines(const TEncoderSet& encoder, const TEnvSet& env, const TLeechSet& leech) {
+  IniLineWriter out;
+  encoder.WriteTo(out);
+  env.WriteTo(out);
+  leech.WriteTo(out);
+  return out;
+}
+
+}  // namespace
+
+std::string IniFileText(const TEncoderSet& encoder, const TEnvSet& env, const TLeechSet& leech) {
+  return recordLines(encoder, env, leech).text();
+}
+
+void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech) {
+  IniLineReader in(text);
+  encoder.ReadFrom(in);
+  env.ReadFrom(in);
+  env.DeriveOutPathSlashed();
+  leech.ReadFrom(in);
+}
+
+bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech) {
+  const auto text = ReadWholeFile(IniFilePath(startDir));
+  if (!text) return false;
+  ReadIniText(*text, encoder, env, leech);
+  return true;
+}
+
+IniWriteResult WRITEINI(const std::string& startDir, const TEncoderSet& encoder, const TEnvSet& env,
+                        const TLeechSet& leech) {
+  const std::string path = IniFilePath(startDir);
+  const IniLineWriter out = recordLines(encoder, env, leech);
+  // A line break inside a value would shift every later line on the next
+  // start and scramble the settings, so such a value is refused outright.
+  if (const int line = out.firstUnstorableLine(); line != 0)
+    return {false, "Cannot write " + path + ": the value for line " + std::to_string(line) +
+                       " holds a line break"};
+  if (const auto error = WriteFileAtomically(path, out.text())) return {false, *error};
+  return {};
+}
+
+}  // namespace tonvik

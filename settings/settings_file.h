@@ -1,0 +1,38 @@
+// tonvik.ini in the start directory: 20 lines, no keys. Line 1 belongs to
+// the encoder record, lines 2 to 7 to the environment record, lines 8 to 20
+// to the grabber record. Read once at start-up; written by the settings
+// dialog's "Save", from its working copies. UI thread only.
+#pragma once
+
+#include <string>
+
+#include "settings/settings_model.h"
+
+namespace tonvik {
+
+inline constexpr const char* kIniFileName = "tonvik.ini";
+
+std::string IniFilePath(const std::string& startDir);
+
+// The file's text for these three records, CR LF after every line.
+std::string IniFileText(const TEncoderSet& encoder, const TEnvSet& env, const TLeechSet& leech);
+
+// Reads the file's text into the records; a short text reads its missing
+// lines as empty. OutPathSlashed follows the OutPath just read.
+void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
+
+// Loads the file into the given records: false, and nothing shown, when
+// the file cannot be opened or read. A short file still succeeds.
+bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
+
+struct IniWriteResult {
+  bool ok = true;
+  std::string error;  // names the file and the reason when !ok
+};
+
+// Writes the records to the file all at once: on any failure the previous
+// file is left whole and the error says what went wrong.
+IniWriteResult WRITEINI(const std::string& startDir, const TEncoderSet& encoder, const TEnvSet& env,
+                        const TLeechSet& leech);
+
+}  // namespace tonvik

@@ -1,0 +1,82 @@
+// The four settings records that every window and loop reads and writes in
+// place: encoder program and switches, how the encoder runs, the grabber's
+// settings with its run state, and the bit rate with the running encoder.
+// Plain data on the UI thread; only the encoder start touches it elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tonvik {
+
+class IniLineReader;
+class IniLineWriter;
+
+class TEncoderSet {
+public:
+  std::string BitrateText;
+  std::string ModeSwitch;
+  std::string CrcSwitch;
+  std::string SwapSwitch;
+  std::string WavSwitch;
+  std::string EncoderPath;
+
+  void ReadFrom(IniLineReader& in);
+  void WriteTo(IniLineWriter& out) const;
+  void CopyTo(TEncoderSet& other) const;
+};
+
+class TEnvSet {
+public:
+  bool EraseAfterEncoding = false;
+  bool LowPriority = false;
+  bool Beep = false;
+  bool FullScreen = false;
+  bool Background = false;
+  std::string OutPath;
+  std::string OutPathSlashed;
+  std::uint8_t Encoder = 0;
+
+  void ReadFrom(IniLineReader& in);
+  void WriteTo(IniLineWriter& out) const;
+  void CopyTo(TEnvSet& other) const;
+  void DeriveOutPathSlashed();
+};
+
+class TLeechSet {
+public:
+  std::string CDDrive;
+  std::string TempPath;
+  std::string LeechPath;
+  bool RawOutput = false;
+  bool AbortOnJitter = false;
+  bool OverrideDetection = false;
+  std::int16_t CurrentTrack = 0;
+  std::int16_t SpinUpDelay = 0;
+  std::int16_t SectorBurst = 0;
+  std::int16_t SectorRetry = 0;
+  std::int16_t JitterSkew = 0;
+  std::int16_t JitterMatch = 0;
+  std::int16_t JitterRetry = 0;
+  std::int32_t BufferSize = 0;
+  std::uint16_t LeechSession = 0;
+  std::string Switches;
+
+  void ReadFrom(IniLineReader& in);
+  void WriteTo(IniLineWriter& out) const;
+  void CopyTo(TLeechSet& other) const;
+  void BuildSwitches();
+};
+
+class TRunParam {
+public:
+  std::int32_t Bitrate = 0;
+  std::uint16_t EncoderSession = 0;
+};
+
+// The encoder's command line wants the output directory with forward
+// slashes. On Linux "/" already is the separator and a backslash is an
+// ordinary file-name character, so rewriting it would name another file.
+std::string SlashedPath(const std::string& outPath);
+
+}  // namespace tonvik

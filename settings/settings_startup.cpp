@@ -1,0 +1,51 @@
+#include "settings/settings_startup.h"
+
+#include "settings/settings_file.h"
+#include "settings/start_dir.h"
+
+namespace tonvik {
+
+void ApplyStartupDefaults(LiveSettings& settings, const DefaultPlaces& places) {
+  settings.EncoderSet.EncoderPath = places.encoderPath;
+
+  TLeechSet& leech = settings.LeechSet;
+  leech.LeechPath = places.leechDir;
+  leech.TempPath = places.tempDir;
+  leech.CDDrive = places.cdDrive;
+  leech.AbortOnJitter = true;
+  leech.OverrideDetection = false;
+  leech.RawOutput = false;
+  leech.SpinUpDelay = 1;
+  leech.SectorBurst = 27;
+  leech.SectorRetry = 5;
+  leech.JitterSkew = 5;
+  leech.JitterMatch = 3;
+  leech.JitterRetry = 9;
+  leech.BufferSize = 64;
+
+  TEnvSet& env = settings.EnvSet;
+  env.EraseAfterEncoding = false;
+  env.LowPriority = false;
+  env.FullScreen = false;
+  env.Background = false;
+  env.Beep = true;
+  env.OutPath = places.musicDir;
+  env.DeriveOutPathSlashed();
+  env.Encoder = 0;
+}
+
+bool RunSettingsStartup(LiveSettings& settings, const std::string& currentDir,
+                        const DefaultPlaces& places, FirstRunDialog& dialog) {
+  settings = LiveSettings{};
+  settings.StartDir = StartDirFrom(currentDir);
+  if (READINI(settings.StartDir, settings.EncoderSet, settings.EnvSet, settings.LeechSet))
+    return true;
+
+  ApplyStartupDefaults(settings, places);
+  dialog.setOnlySaveCloses(true);
+  dialog.ShowSettings(kPathsPage);
+  dialog.setOnlySaveCloses(false);
+  return false;
+}
+
+}  // namespace tonvik

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "settings/settings_file.h"
+#include "tests/temp_dir.h"
+
+namespace tonvik {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct Records {
+  TEncoderSet encoder;
+  TEnvSet env;
+  TLeechSet leech;
+};
+
+// The settings of a first start with the old program's example paths.
+Records exampleRecords() {
+  Records r;
+  r.encoder.EncoderPath = "l3enc.exe";
+  r.env.OutPath = "c:\\";
+  r.env.Beep = true;
+  r.leech.LeechPath = "c:\\";
+  r.leech.TempPath = "c:\\";
+  r.leech.CDDrive = "D:";
+  r.leech.AbortOnJitter = true;
+  r.leech.SpinUpDelay = 1;
+  r.leech.SectorBurst = 27;
+  r.leech.SectorRetry = 5;
+  r.leech.JitterSkew = 5;
+  r.leech.JitterMatch = 3;
+  r.leech.JitterRetry = 9;
+  r.leech.BufferSize = 64;
+  return r;
+}
+
+const std::vector<std::string> kExampleLines = {
+    "l3enc.exe", "c:\\", "W", "F", "Y", "H", "0", "c:\\", "c:\\", "D:",
+    "Abort", "DontOverride", "wav", "1", "27", "5", "5", "3", "9", "64"};
+
+std::string joined(const std::vector<std::string>& lines, const std::string& end) {
+  std::string text;
+  for (const auto& line : lines) text += line + end;
+  return text;
+}
+
+Records read(const std::string& text) {
+  Records r;
+  ReadIniText(text, r.encoder, r.env, r.leech);
+  return r;
+}
+
+void expectSameStored(const Records& a, const Records& b) {
+  EXPECT_EQ(IniFileText(a.encoder, a.env, a.leech), IniFileText(b.encoder, b.env, b.leech));
+  EXPECT_EQ(a.env.Encoder, b.env.Encoder);
+}
+
+TEST(SettingsFile, ExampleFileBothWays) {
+  const Records example = exampleRecords();
+  EXPECT_EQ(IniFileText(example.encoder, example.env, example.leech), joined(kExampleLines, "\r\n"));
+
+  const Records back = read(joined(kExampleLines, "\r\n"));
+  expectSameStored(back, example);
+  EXPECT_EQ(back.env.OutPathSlashed, "c:\\");
+  EXPECT_TRUE(back.env.Beep);
+  EXPECT_FALSE(back.env.FullScreen || back.env.Background || back.env.LowPriority);
+}
+
+TEST(SettingsFile, LfOnlyAndCrOnlyFilesReadLikeCrLf) {
+  const Records crlf = read(joined(kExampleLines, "\r\n"));
+  expectSameStored(read(joined(kExampleLines, "\n")), crlf);
+  expectSameStored(read(joined(kExampleLines, "\r")), crlf);
+}
+
+TEST(SettingsFile, EachLineReadsByItsRule) {
+  struct Case {
+    int line;
+    std::string text;
+    std::function<std::string(const Records&)> field;
+    std::string expected;
+  };
+  const auto outPath = [](const Records& r) { return r.env.OutPath; };
+  const auto fullScreen = [](const Records& r) { return std::to_string(r.env.FullScreen); };
+  const auto background = [](const Records& r) { return std::to_string(r.env.Background); };
+  const auto lowPriority = [](const Records& r) { return std::to_string(r.env.LowPriority); };
+  const auto encoder = [](const Records& r) { return std::to_string(r.env.Encoder); };
+  const auto abort = [](const Records& r) { return std::to_string(r.leech.AbortOnJitter); };
+  const auto override_ = [](const Records& r) { return std::to_string(r.leech.OverrideDetection); };
+  const auto raw = [](const Records& r) { return std::to_string(r.leech.RawOutput); };
+  const auto spinUp = [](const Records& r) { return std::to_string(r.leech.SpinUpDelay); };
+  const auto burst = [](const Records& r) { return std::to_string(r.leech.SectorBurst); };
+  const auto buffer = [](const Records& r) { return std::to_string(r.leech.BufferSize); };
+  const std::string longPath = "/" + std::string(300, 'p') + "/";
+  const Case cases[] = {
+      {2, "  /music with blanks/  ", outPath, "  /music with blanks/  "},
+      {2, longPath, outPath, longPath},
+      {3, "Full", fullScreen, "1"},
+      {3, "f", fullScreen, "0"},
+      {3, "", fullScreen, "0"},
+      {4, "Back", background, "1"},
+      {4, "b", background, "0"},
+      {6, "Low", lowPriority, "1"},
+      {6, " L", lowPriority, "0"},
+      {7, "2", encoder, "2"},
+      {7, "1 and more", encoder, "1"},
+      {7, "9", encoder, "0"},
+      {7, "", encoder, "0"},
+      {11, "Abort", abort, "1"},
+      {11, "abort", abort, "0"},
+      {11, "Abort ", abort, "0"},
+      {11, "Aborted", abort, "0"},
+      {12, "Override", override_, "1"},
+      {12, "override", override_, "0"},
+      {13, "raw", raw, "1"},
+      {13, "RAW", raw, "0"},
+      {14, " 7 ", spinUp, "7"},
+      {14, "$1A", spinUp, "26"},
+      {14, "7x", spinUp, "0"},
+      {14, "-3", spinUp, "-3"},
+      {14, "", spinUp, "0"},
+      {15, "70000", burst, "0"},
+      {20, "70000", buffer, "70000"},
+      {20, "$1300", buffer, "4864"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = kExampleLines;
+    lines[c.line - 1] = c.text;
+    EXPECT_EQ(c.field(read(joined(lines, "\r\n"))), c.expected) << "line " << c.line << " \"" << c.text << '"';
+  }
+}
+
+TEST(SettingsFile, EncoderChoiceOnlyChangesOnADigitFromZeroToTwo) {
+  Records r;
+  r.env.Encoder = 1;
+  std::vector<std::string> lines = kExampleLines;
+  lines[6] = "x";
+  ReadIniText(joined(lines, "\r\n"), r.encoder, r.env, r.leech);
+  EXPECT_EQ(r.env.Encoder, 1);
+  ReadIniText(joined({"a", "b"}, "\r\n"), r.encoder, r.env, r.leech);
+  EXPECT_EQ(r.env.Encoder, 1) << "a missing line 7 leaves the choice as it was";
+}
+
+TEST(SettingsFile, ShortFileReadsMissingLinesAsEmptyAndSucceeds) {
+  TempDir dir;
+  const std::vector<std::string> first13(kExampleLines.begin(), kExampleLines.begin() + 13);
+  WriteFile(dir.path() + "tonvik.ini", joined(first13, "\r\n"));
+
+  Records r;
+  r.leech.SpinUpDelay = r.leech.JitterRetry = 4;
+  r.leech.BufferSize = 128;
+  ASSERT_TRUE(READINI(dir.path(), r.encoder, r.env, r.leech));
+  EXPECT_EQ(r.leech.CDDrive, "D:");
+  EXPECT_EQ(r.leech.SpinUpDelay, 0);
+  EXPECT_EQ(r.leech.SectorBurst, 0);
+  EXPECT_EQ(r.leech.JitterRetry, 0);
+  EXPECT_EQ(r.leech.BufferSize, 0);
+
+  WriteFile(dir.path() + "tonvik.ini", "");
+  ASSERT_TRUE(READINI(dir.path(), r.encoder, r.env, r.leech));
+  EXPECT_EQ(r.encoder.EncoderPath, "");
+  EXPECT_FALSE(r.env.Beep);
+  EXPECT_FALSE(r.leech.AbortOnJitter);
+}
+
+TEST(SettingsFile, UnreadableFileFailsAndChangesNothing) {
+  TempDir dir;
+  Records r = exampleRecords();
+  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech)) << "missing file";
+  EXPECT_FALSE(READINI(dir.path() + "no-such-dir/", r.encoder, r.env, r.leech));
+  std::filesystem::create_directory(dir.path() + "tonvik.ini");
+  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech)) << "a directory in its place";
+  expectSameStored(r, exampleRecords());
+}
+
+TEST(SettingsFile, SaveAndReloadKeepsEveryStoredField) {
+  TempDir dir;
+  Records saved;
+  saved.encoder.EncoderPath = "/opt/enc oder/l3enc; rm -rf $(x) & \"q\" 'a'\\b";
+  saved.env.OutPath = "  /home/ann/My Music/  ";
+  saved.env.FullScreen = true;
+  saved.env.Background = true;
+  saved.env.Beep = false;
+  saved.env.LowPriority = true;
+  saved.env.Encoder = 2;
+  saved.leech.LeechPath = "/" + std::string(400, 'L') + "/";
+  saved.leech.TempPath = "/tmp/r\xc3\xa4ume/";
+  saved.leech.CDDrive = "/home/ann/discs/album.cue";
+  saved.leech.AbortOnJitter = false;
+  saved.leech.OverrideDetection = true;
+  saved.leech.RawOutput = true;
+  saved.leech.SpinUpDelay = -20;
+  saved.leech.SectorBurst = 50;
+  saved.leech.SectorRetry = 32767;
+  saved.leech.JitterSkew = -32768;
+  saved.leech.JitterMatch = 48;
+  saved.leech.JitterRetry = 0;
+  saved.leech.BufferSize = 2147483647;
+
+  ASSERT_TRUE(WRITEINI(dir.path(), saved.encoder, saved.env, saved.leech).ok);
+  Records loaded;
+  ASSERT_TRUE(READINI(dir.path(), loaded.encoder, loaded.env, loaded.leech));
+  expectSameStored(loaded, saved);
+  EXPECT_EQ(loaded.encoder.EncoderPath, saved.encoder.EncoderPath);
+  EXPECT_EQ(loaded.env.OutPath, saved.env.OutPath);
+  EXPECT_EQ(loaded.env.OutPathSlashed, saved.env.OutPath);
+  EXPECT_EQ(loaded.leech.LeechPath, saved.leech.LeechPath);
+  EXPECT_EQ(loaded.leech.BufferSize, 2147483647);
+}
+
+TEST(SettingsFile, SaveReplacesTheWholeOldFile) {
+  TempDir dir;
+  const std::string path = dir.path() + "tonvik.ini";
+  WriteFile(path, std::string(5000, 'x') + "\r\n");
+  const Records example = exampleRecords();
+  ASSERT_TRUE(WRITEINI(dir.path(), example.encoder, example.env, example.leech).ok);
+  EXPECT_EQ(ReadFile(path), joined(kExampleLines, "\r\n"));
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
+  TempDir dir;
+  const std::string oldText = joined(kExampleLines, "\r\n");
+  WriteFile(dir.path() + "tonvik.ini", oldText);
+  WriteFile(dir.path() + "plain-file", "");
+  const Records example = exampleRecords();
+
+  struct Case {
+    const char* name;
+    std::string startDir;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing directory", dir.path() + "gone/", "No such file or directory"},
+      {"not a directory", dir.path() + "plain-file/", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    const IniWriteResult result = WRITEINI(c.startDir, example.encoder, example.env, example.leech);
+    EXPECT_FALSE(result.ok) << c.name;
+    EXPECT_NE(result.error.find(c.startDir + "tonvik.ini"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+  }
+
+  Records broken = exampleRecords();
+  broken.leech.TempPath = "/tmp/two\nlines/";
+  const IniWriteResult refused = WRITEINI(dir.path(), broken.encoder, broken.env, broken.leech);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("line 9"), std::string::npos) << refused.error;
+
+  EXPECT_EQ(ReadFile(dir.path() + "tonvik.ini"), oldText);
+  EXPECT_EQ(filesIn(dir.path()).size(), 2u);
+}
+
+TEST(SettingsFile, SaveIntoUnwritableDirectoryIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  TempDir dir;
+  WriteFile(dir.path() + "tonvik.ini", "old\r\n");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const Records example = exampleRecords();
+  const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+  EXPECT_EQ(ReadFile(dir.path() + "tonvik.ini"), "old\r\n");
+}
+
+// A write that fails halfway (a full disk, a quota) must not cut the old
+// file short. The file-size limit makes the kernel refuse the write past a
+// few bytes, even for root.
+TEST(SettingsFile, WriteFailingHalfwayLeavesTheOldFileWhole) {
+  TempDir dir;
+  const std::string oldText = "old settings\r\n";
+  WriteFile(dir.path() + "tonvik.ini", oldText);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const Records example = exampleRecords();
+  const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("File too large"), std::string::npos) << result.error;
+  EXPECT_EQ(ReadFile(dir.path() + "tonvik.ini"), oldText);
+  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"tonvik.ini"});
+}
+
+}  // namespace
+}  // namespace tonvik
