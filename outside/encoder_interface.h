@@ -1,0 +1,24 @@
+// What Tonvik passes to the MP3 encoder and what it relies on from it. The
+// encoding run builds the command from these; the bundled l3enc keeps to
+// them, and so may any program put in its place.
+#pragma once
+
+namespace tonvik {
+
+// Success: the second-to-last line of the encoder's standard error is
+// exactly this, followed by one more (empty) line.
+inline constexpr const char* kEncoderBanner = "Thank you for using layer3, bye!";
+
+// The encoder's standard error goes here, in the start directory,
+// replacing the previous job's report.
+inline constexpr const char* kEncoderReportFile = "stderr.tmp";
+
+// Switches in the order Tonvik writes them after INPUT and OUTPUT; only
+// the bit rate (in bits per second) is always there.
+inline constexpr const char* kWavSwitch = " -wav";
+inline constexpr const char* kMonoSwitch = " -mod 2";
+inline constexpr const char* kBitrateSwitch = " -br ";
+inline constexpr const char* kCrcSwitch = " -crc";
+inline constexpr const char* kSwapSwitch = " -tfs";
+
+}  // namespace tonvik
