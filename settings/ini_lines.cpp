@@ -42,18 +42,6 @@ std::optional<std::int64_t> ParseIniNumber(std::string_view line) {
   return negative ? -*value : *value;
 }
 
-std::string IniLineReader::nextLine() {
-  const auto end = rest_.find_first_of("\r\n");
-  std::string line(rest_.substr(0, end));
-  if (end == std::string_view::npos) {
-    rest_ = {};
-    return line;
-  }
-  const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
-  rest_.remove_prefix(end + (crlf ? 2 : 1));
-  return line;
-}
-
 bool IniLineReader::flagLine(char trueLetter) {
   const std::string line = nextLine();
   return !line.empty() && line.front() == trueLetter;

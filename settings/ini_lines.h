@@ -1,5 +1,5 @@
-// The line rules of tonvik.ini: a reader that hands out one line at a time
-// from the file's text (past the end every line reads as empty), and a
+// The line rules of tonvik.ini: a reader that reads each line as a text,
+// flag, word or number (past the end every line reads as empty), and a
 // writer that ends each line with CR LF. The settings records use them in
 // ReadFrom and WriteTo; both are pure and never touch the disk.
 #pragma once
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/text_lines.h"
+
 namespace tonvik {
 
 // Number line: blanks around it are ignored, then "$" and hex digits, or an
@@ -17,12 +19,9 @@ namespace tonvik {
 // including a value too large for 64 bits, gives no number.
 std::optional<std::int64_t> ParseIniNumber(std::string_view line);
 
-class IniLineReader {
+class IniLineReader : public TextLineReader {
 public:
-  explicit IniLineReader(std::string_view text) : rest_(text) {}
-
-  // A line ends at CR LF, LF or CR, so files edited on any system read.
-  std::string nextLine();
+  using TextLineReader::TextLineReader;
 
   std::string textLine() { return nextLine(); }
   bool flagLine(char trueLetter);
@@ -40,9 +39,6 @@ public:
       return 0;
     return static_cast<Field>(*value);
   }
-
-private:
-  std::string_view rest_;
 };
 
 class IniLineWriter {

@@ -1,0 +1,40 @@
+#include "outside/report_lines.h"
+
+#include "outside/encoder_interface.h"
+#include "settings/short_string.h"
+#include "settings/text_file.h"
+#include "settings/text_lines.h"
+
+namespace tonvik {
+
+std::vector<std::string> ReportLines(std::string_view text) {
+  std::vector<std::string> lines;
+  TextLineReader in(text);
+  while (!in.atEnd()) {
+    lines.push_back(CutShortString(in.nextLine()));
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> ReadReportFile(const std::string& path) {
+  const auto text = ReadWholeFile(path);
+  if (!text) return std::nullopt;
+  return ReportLines(*text);
+}
+
+LastTwoLines LastTwoOf(const std::vector<std::string>& lines) {
+  LastTwoLines two;
+  if (!lines.empty()) two.last = lines.back();
+  if (lines.size() >= 2) two.prev = lines[lines.size() - 2];
+  return two;
+}
+
+bool EncoderSucceeded(const LastTwoLines& report) {
+  return report.prev == kEncoderBanner;
+}
+
+bool LeechReportedError(const LastTwoLines& report) {
+  return !report.prev.empty() || !report.last.empty();
+}
+
+}  // namespace tonvik

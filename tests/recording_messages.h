@@ -1,0 +1,59 @@
+// The message boxes as tests see them: every text shown is kept, with the
+// run's stop flag as it was when the box appeared; questions get the
+// answers queued beforehand (No when none is left).
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sessions/message_boxes.h"
+#include "sessions/stop_flags.h"
+
+namespace tonvik::test {
+
+class RecordingMessages : public MessageBoxes {
+public:
+  struct Shown {
+    std::string text;
+    bool question = false;
+    bool runStoppedThen = false;
+  };
+
+  void Inform(const std::string& text) override { record(text, false); }
+  bool AskYesNo(const std::string& text) override {
+    record(text, true);
+    std::lock_guard lock(mutex_);
+    if (answers_.empty()) return false;
+    const bool answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  void answerNext(bool yes) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(yes);
+  }
+  std::vector<Shown> shown() const {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> all;
+    for (const Shown& s : shown()) all.push_back(s.text);
+    return all;
+  }
+
+private:
+  void record(const std::string& text, bool question) {
+    std::lock_guard lock(mutex_);
+    shown_.push_back({text, question, RunStopped.load()});
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<Shown> shown_;
+  std::deque<bool> answers_;
+};
+
+}  // namespace tonvik::test
