@@ -1,6 +1,5 @@
 #include "outside/program_arguments.h"
 
-#include "outside/encoder_interface.h"
 #include "outside/leech_interface.h"
 
 namespace tonvik {
@@ -17,17 +16,9 @@ std::vector<std::string> SwitchWords(const std::string& switches) {
 }
 
 std::vector<std::string> EncoderArguments(const std::string& input, const std::string& output,
-                                          const EncoderSwitches& switches) {
+                                          const std::string& switches) {
   std::vector<std::string> args = {input, output};
-  const auto append = [&args](const char* text) {
-    for (auto& word : SwitchWords(text)) args.push_back(std::move(word));
-  };
-  if (switches.wav) append(kWavSwitch);
-  if (switches.mono) append(kMonoSwitch);
-  append(kBitrateSwitch);
-  args.push_back(std::to_string(switches.bitsPerSecond));
-  if (switches.crc) append(kCrcSwitch);
-  if (switches.swapBytes) append(kSwapSwitch);
+  for (auto& word : SwitchWords(switches)) args.push_back(std::move(word));
   return args;
 }
 

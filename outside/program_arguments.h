@@ -8,17 +8,10 @@
 
 namespace tonvik {
 
-struct EncoderSwitches {
-  bool wav = false;
-  bool mono = false;
-  long bitsPerSecond = 0;
-  bool crc = false;
-  bool swapBytes = false;
-};
-
-// INPUT OUTPUT [-wav] [-mod 2] -br BITS [-crc] [-tfs]
+// INPUT OUTPUT [-wav] [-mod 2] -br BITS [-crc] [-tfs], the switches taken
+// from the switch text the main window assembled (" -wav -br 128000").
 std::vector<std::string> EncoderArguments(const std::string& input, const std::string& output,
-                                          const EncoderSwitches& switches);
+                                          const std::string& switches);
 
 // DRIVE toc | DRIVE I | DRIVE D
 std::vector<std::string> LeechQueryArguments(const std::string& drive, const std::string& request);

@@ -25,6 +25,7 @@
 
 #include "sessions/message_boxes.h"
 #include "sessions/session_command.h"
+#include "sessions/session_control.h"
 #include "sessions/terminal_window.h"
 
 namespace tonvik {
@@ -40,12 +41,7 @@ struct SessionLauncherOptions {
 // Options for the running program: bare names and tonvik-run beside it.
 SessionLauncherOptions DefaultLauncherOptions();
 
-struct EncoderSessionStart {
-  std::uint16_t session = 0;  // 0: the start failed (and was reported)
-  pid_t pid = 0;
-};
-
-class SessionLauncher {
+class SessionLauncher : public SessionControl {
 public:
   SessionLauncher(MessageBoxes& messages, SessionLauncherOptions options);
   // Stops every session still running.
@@ -53,18 +49,11 @@ public:
   SessionLauncher(const SessionLauncher&) = delete;
   SessionLauncher& operator=(const SessionLauncher&) = delete;
 
-  // A failed start sets RunStopped, then shows its message; idle priority
-  // (SCHED_IDLE) holds for the program and everything it starts.
   EncoderSessionStart StartEncoderSession(const SessionCommand& command, const std::string& title,
-                                          bool fullScreen, bool background, bool idlePriority = false);
-  // The grabber runs out of sight: never a window.
-  std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title);
-
-  // True when the session has gone, was stopped, or is 0 or unknown.
-  bool SessionEnded(std::uint16_t session);
-  // Ends the session's whole process group; a session already gone is
-  // reported with "Cannot stop it! Error: " and the code.
-  void StopSession(std::uint16_t session);
+                                          bool fullScreen, bool background, bool idlePriority = false) override;
+  std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) override;
+  bool SessionEnded(std::uint16_t session) override;
+  void StopSession(std::uint16_t session) override;
   void StopAllSessions();
 
 private:

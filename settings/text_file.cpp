@@ -36,6 +36,15 @@ std::string uniqueSiblingName(const std::string& path) {
 
 }  // namespace
 
+bool FileOpensForReading(const std::string& path) {
+  // Non-blocking, or a named pipe in the output directory would hang the
+  // window until something writes to it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

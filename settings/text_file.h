@@ -12,6 +12,10 @@ namespace tonvik {
 // directory, a permission problem, an I/O error).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// Whether the file can be opened for reading: the test of "it exists"
+// that Tonvik has always made.
+bool FileOpensForReading(const std::string& path);
+
 // Writes beside the target and renames into place, so a failure at any
 // point leaves the old file as it was and no partial file behind. Returns
 // the error text, or nothing on success.

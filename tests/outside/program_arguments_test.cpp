@@ -9,18 +9,14 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(ProgramArguments, EncoderSwitchesInTheirFixedOrder) {
-  struct Case {
-    EncoderSwitches switches;
-    Args expected;
+TEST(ProgramArguments, EncoderGetsPathsWholeAndEachSwitchWordApart) {
+  const std::pair<std::string, Args> cases[] = {
+      {" -br 128000", {"/w/a b;$(x).wav", "/m/a.mp3", "-br", "128000"}},
+      {" -wav -mod 2 -br 64000 -crc -tfs",
+       {"/w/a b;$(x).wav", "/m/a.mp3", "-wav", "-mod", "2", "-br", "64000", "-crc", "-tfs"}},
   };
-  const Case cases[] = {
-      {{false, false, 128000, false, false}, {"/w/a b.wav", "/m/a.mp3", "-br", "128000"}},
-      {{true, true, 64000, true, true},
-       {"/w/a b.wav", "/m/a.mp3", "-wav", "-mod", "2", "-br", "64000", "-crc", "-tfs"}},
-      {{true, false, 320000, false, true}, {"/w/a b.wav", "/m/a.mp3", "-wav", "-br", "320000", "-tfs"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(EncoderArguments("/w/a b.wav", "/m/a.mp3", c.switches), c.expected);
+  for (const auto& [switches, expected] : cases)
+    EXPECT_EQ(EncoderArguments("/w/a b;$(x).wav", "/m/a.mp3", switches), expected);
 }
 
 TEST(ProgramArguments, GrabberRequests) {

@@ -1,0 +1,10 @@
+// The encoding subsystem in one include: the switch panel, the encoder's
+// command line, the encoding list and the encoding run.
+#pragma once
+
+#include "encoding/encoder_job.h"
+#include "encoding/encoding_list.h"
+#include "encoding/encoding_run.h"
+#include "encoding/list_editing.h"
+#include "encoding/run_seams.h"
+#include "encoding/switch_panel.h"

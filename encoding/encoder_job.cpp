@@ -1,0 +1,33 @@
+#include "encoding/encoder_job.h"
+
+#include "encoding/switch_panel.h"
+#include "outside/encoder_interface.h"
+#include "outside/program_arguments.h"
+#include "sessions/split_path.h"
+
+namespace tonvik {
+
+std::string Mp3PathFor(const std::string& entry, const std::string& outDir) {
+  return outDir + SplitPath(entry).name + ".mp3";
+}
+
+EncoderJob BuildEncoderJob(const std::string& entry, TEncoderSet& encoder, const TEnvSet& env,
+                           const TRunParam& run, const std::string& startDir) {
+  const SplitPathResult split = SplitPath(entry);
+  EncoderJob job;
+  job.switches = GETSWITCHES(encoder, run);
+  job.outputPath = Mp3PathFor(entry, env.OutPathSlashed);
+  const std::string report = startDir + kEncoderReportFile;
+  // The input is the entry itself. Put back together from its parts it
+  // would gain a dot when it has no extension, and "take1." is another
+  // file than "take1" on Linux.
+  job.command.program = encoder.EncoderPath;
+  job.command.args = EncoderArguments(entry, job.outputPath, job.switches);
+  job.command.stderrFile = report;
+  job.command.text =
+      "/C " + encoder.EncoderPath + " " + entry + " " + job.outputPath + job.switches + " 2>" + report;
+  job.title = "Compressing file: " + split.name + "." + split.extension;
+  return job;
+}
+
+}  // namespace tonvik

@@ -1,0 +1,28 @@
+// The encoder's command for one encoding-list entry: the argument list
+// that runs, and its text form ("/C l3enc IN OUT -br 128000 2>.../stderr.tmp")
+// that the failure report shows.
+#pragma once
+
+#include <string>
+
+#include "sessions/session_command.h"
+#include "settings/settings_model.h"
+
+namespace tonvik {
+
+struct EncoderJob {
+  SessionCommand command;  // command.text is the command line
+  std::string title;       // "Compressing file: NAME.EXT"
+  std::string switches;
+  std::string outputPath;
+};
+
+// The output is OutPathSlashed + the entry's name up to its first dot +
+// ".mp3"; the encoder's standard error goes to StartDir + "stderr.tmp".
+EncoderJob BuildEncoderJob(const std::string& entry, TEncoderSet& encoder, const TEnvSet& env,
+                           const TRunParam& run, const std::string& startDir);
+
+// OutPath + name + ".mp3": where an entry's MP3 will be written.
+std::string Mp3PathFor(const std::string& entry, const std::string& outDir);
+
+}  // namespace tonvik

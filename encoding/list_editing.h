@@ -1,0 +1,24 @@
+// Adding and removing encoding-list entries from the main window's menus.
+// The file dialog is the window's; these take the path it returned.
+#pragma once
+
+#include <string>
+
+#include "encoding/encoding_list.h"
+#include "sessions/message_boxes.h"
+
+namespace tonvik {
+
+// The add of "Add File On List": a path already on the list is refused;
+// when the MP3 it would give already exists, the user is asked first.
+// True when the path was appended.
+bool MenuItem1OnClick(EncodingList& list, const std::string& path, const std::string& outPath,
+                      MessageBoxes& messages);
+
+// "Remove selected": from the last entry to the first.
+void MenuItem3OnClick(EncodingList& list);
+
+// "Remove All".
+void MenuItem2OnClick(EncodingList& list);
+
+}  // namespace tonvik

@@ -1,0 +1,55 @@
+// What the encoding run needs from around it, as small interfaces: the
+// check timer, a way back onto the UI thread, the tone player, and the few
+// things of the main and CD windows it looks at. The windows fill them
+// with QTimer, queued calls and widgets; tests drive them by hand.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace tonvik {
+
+class RunTimer {
+public:
+  virtual ~RunTimer() = default;
+  virtual void start(int intervalMs) = 0;
+  virtual void stop() = 0;
+  virtual bool isActive() const = 0;
+};
+
+// Runs a task on the UI thread, later. Tasks for an owner that has gone
+// are dropped.
+class UiThread {
+public:
+  virtual ~UiThread() = default;
+  virtual void post(std::function<void()> task) = 0;
+};
+
+struct Tone {
+  int hz;
+  int ms;
+  bool operator==(const Tone&) const = default;
+};
+
+// Plays the tones one after another without holding up the caller; with
+// no sound device it does nothing.
+class TonePlayer {
+public:
+  virtual ~TonePlayer() = default;
+  virtual void play(const std::vector<Tone>& tones) = 0;
+};
+
+inline const std::vector<Tone> kEndOfRunTones = {{1100, 400}, {2400, 100}, {1000, 400}, {2500, 100}};
+
+class EncodingView {
+public:
+  virtual ~EncodingView() = default;
+  virtual void ENABLEUI() = 0;   // idle appearance
+  virtual void DISABLEUI() = 0;  // running appearance
+  // The CD window's "AutoEncode" choice: its runs never ask to erase.
+  virtual bool autoEncodeSelected() const = 0;
+  // "Erase Files after Encoding".
+  virtual void setEraseChecked(bool checked) = 0;
+};
+
+}  // namespace tonvik

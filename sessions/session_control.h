@@ -1,0 +1,34 @@
+// What the encoding run and the grab loop need from the session launcher.
+// SessionLauncher is the real one; tests script their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+#include "sessions/session_command.h"
+
+namespace tonvik {
+
+struct EncoderSessionStart {
+  std::uint16_t session = 0;  // 0: the start failed (and was reported)
+  pid_t pid = 0;
+};
+
+class SessionControl {
+public:
+  virtual ~SessionControl() = default;
+  // A failed start sets RunStopped, then shows its message; idle priority
+  // (SCHED_IDLE) holds for the program and everything it starts.
+  virtual EncoderSessionStart StartEncoderSession(const SessionCommand& command, const std::string& title,
+                                                  bool fullScreen, bool background, bool idlePriority) = 0;
+  // The grabber runs out of sight: never a window.
+  virtual std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) = 0;
+  // True when the session has gone, was stopped, or is 0 or unknown.
+  virtual bool SessionEnded(std::uint16_t session) = 0;
+  // Ends the session's whole process group; a session already gone is
+  // reported with "Cannot stop it! Error: " and the code.
+  virtual void StopSession(std::uint16_t session) = 0;
+};
+
+}  // namespace tonvik

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "encoding/encoding_run.h"
+#include "outside/encoder_interface.h"
+#include "tests/recording_messages.h"
+#include "tests/run_fakes.h"
+#include "tests/temp_dir.h"
+
+namespace tonvik {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+const std::string kGoodReport = std::string("encoding...\n") + kEncoderBanner + "\n\n";
+
+class EncodingRunTest : public ::testing::Test {
+protected:
+  EncodingRunTest() {
+    settings.StartDir = dir.path();
+    settings.EncoderSet.EncoderPath = "l3enc";
+    settings.EnvSet.OutPath = dir.path() + "mp3/";
+    settings.EnvSet.DeriveOutPathSlashed();
+    settings.RunParam.Bitrate = 128000;
+    RunStopped = false;
+  }
+
+  std::string addInput(const std::string& name) {
+    const std::string path = dir.path() + name;
+    WriteFile(path, "RIFF");
+    list.append(path);
+    return path;
+  }
+  void run() {
+    encoding.BitBtnRunOnClick();
+    ASSERT_TRUE(ui.runNext()) << "the first job is started from the worker";
+  }
+  void tick() {
+    if (timer.isActive()) encoding.TimerCheckOnTimer();
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < list.count(); ++i) all.push_back(list.entry(i));
+    return all;
+  }
+  std::string inputOfLastStart() { return sessions.starts.back().command.args.at(0); }
+
+  TempDir dir;
+  LiveSettings settings;
+  EncodingList list;
+  RecordingMessages messages;
+  ScriptedSessions sessions{messages};
+  FakeTimer timer;
+  QueuedUiThread ui;
+  RecordingTones tones;
+  RecordingView view;
+  EncodingRun encoding{{settings, list, sessions, messages, timer, ui, tones, view}};
+};
+
+TEST_F(EncodingRunTest, EmptyListStartsNothing) {
+  encoding.BitBtnRunOnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Encoding List is empty!"});
+  EXPECT_TRUE(view.calls.empty());
+  EXPECT_FALSE(encoding.active());
+  EXPECT_EQ(sessions.startCount(), 0u);
+}
+
+TEST_F(EncodingRunTest, TwoGoodJobsThenTheTonesOneTickLater) {
+  settings.EnvSet.Beep = true;
+  settings.EnvSet.FullScreen = true;
+  settings.EnvSet.LowPriority = true;
+  const std::string a = addInput("a.wav"), b = addInput("b.wav");
+  run();
+  EXPECT_EQ(view.calls, std::vector<std::string>{"DISABLEUI"});
+  EXPECT_TRUE(timer.active);
+  EXPECT_EQ(timer.interval, 2000);
+  ASSERT_EQ(sessions.starts.size(), 1u);
+  EXPECT_EQ(inputOfLastStart(), a);
+  EXPECT_EQ(sessions.starts[0].title, "Compressing file: a.wav");
+  EXPECT_TRUE(sessions.starts[0].fullScreen && sessions.starts[0].idle);
+  EXPECT_FALSE(sessions.starts[0].background);
+  EXPECT_EQ(encoding.CommandLine(),
+            "/C l3enc " + a + " " + dir.path() + "mp3/a.mp3 -br 128000 2>" + dir.path() + "stderr.tmp");
+  EXPECT_TRUE(list.isSelected(0));
+
+  tick();
+  EXPECT_EQ(list.count(), 2u) << "still running";
+  sessions.finishLast(kGoodReport);
+  tick();
+  EXPECT_EQ(entries(), std::vector<std::string>{b});
+  ASSERT_EQ(sessions.starts.size(), 2u);
+  EXPECT_EQ(inputOfLastStart(), b);
+  EXPECT_TRUE(list.isSelected(0));
+
+  sessions.finishLast(kGoodReport);
+  tick();
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(timer.active) << "draining";
+  EXPECT_TRUE(tones.played.empty());
+  tick();
+  EXPECT_FALSE(timer.active);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"DISABLEUI", "ENABLEUI"}));
+  EXPECT_EQ(tones.played, std::vector<std::vector<Tone>>{kEndOfRunTones});
+  EXPECT_TRUE(messages.texts().empty());
+  EXPECT_TRUE(fs::exists(a) && fs::exists(b)) << "erasing was not asked for";
+}
+
+TEST_F(EncodingRunTest, AReportWithoutTheBannerSecondToLastFailsTheJob) {
+  const std::string banner = kEncoderBanner;
+  const std::pair<std::string, std::pair<std::string, std::string>> cases[] = {
+      {"encoding...\n" + banner + "\n", {"encoding...", banner}},
+      {"Thank you for using Layer3, bye!\n\n", {"Thank you for using Layer3, bye!", ""}},
+      {"Thank you for using layer3,  bye!\n\n", {"Thank you for using layer3,  bye!", ""}},
+      {"Cannot open input: /x.wav\n", {"", "Cannot open input: /x.wav"}},
+      {"", {"", ""}},
+  };
+  for (const auto& [report, lines] : cases) {
+    RecordingMessages caseMessages;
+    ScriptedSessions caseSessions{caseMessages};
+    EncodingList caseList;
+    FakeTimer caseTimer;
+    RecordingView caseView;
+    settings.EnvSet.EraseAfterEncoding = true;
+    settings.EnvSet.Beep = true;
+    caseMessages.answerNext(true);
+    EncodingRun caseRun{{settings, caseList, caseSessions, caseMessages, caseTimer, ui, tones, caseView}};
+    const std::string input = dir.path() + "in.wav", next = dir.path() + "next.wav";
+    WriteFile(input, "x");
+    caseList.append(input);
+    caseList.append(next);
+    caseRun.BitBtnRunOnClick();
+    ASSERT_TRUE(ui.runNext());
+    caseSessions.finishLast(report);
+    caseRun.TimerCheckOnTimer();
+
+    EXPECT_FALSE(caseTimer.active);
+    EXPECT_EQ(caseView.calls, (std::vector<std::string>{"DISABLEUI", "ENABLEUI"}));
+    EXPECT_TRUE(RunStopped);
+    const auto texts = caseMessages.texts();
+    ASSERT_EQ(texts.size(), 2u) << report;
+    EXPECT_EQ(texts[1], ("Command Line:\n\r" + caseRun.CommandLine() + "\n\rEncoder reports:\n\r" + lines.first +
+                         "\n\r" + lines.second)
+                            .substr(0, 255));
+    EXPECT_EQ(caseList.count(), 1u) << "the failed entry leaves the list";
+    EXPECT_EQ(caseList.entry(0), next);
+    EXPECT_TRUE(fs::exists(input)) << "a failed job's input is never erased";
+  }
+  EXPECT_TRUE(tones.played.empty());
+}
+
+TEST_F(EncodingRunTest, FailingSecondJobOfThree) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  settings.EnvSet.Beep = true;
+  messages.answerNext(true);
+  const std::string a = addInput("a.wav"), b = addInput("b.wav"), c = addInput("c.wav");
+  run();
+  sessions.finishLast(kGoodReport);
+  tick();
+  sessions.finishLast("Bad input file\n");
+  tick();
+  EXPECT_FALSE(timer.active);
+  EXPECT_EQ(entries(), std::vector<std::string>{c});
+  EXPECT_FALSE(fs::exists(a)) << "the first job ended well and was erased";
+  EXPECT_TRUE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(c));
+  EXPECT_EQ(messages.texts().size(), 2u);
+  EXPECT_EQ(messages.texts()[0], "Are you sure you want to ERASE ALL input files after encoding?");
+  EXPECT_TRUE(tones.played.empty());
+  EXPECT_EQ(view.calls.back(), "ENABLEUI");
+}
+
+TEST_F(EncodingRunTest, EraseQuestionAndItsAnswers) {
+  struct Case {
+    bool autoEncode;
+    std::optional<bool> answer;  // none: not asked
+    bool eraseAfter;
+  };
+  const Case cases[] = {{false, true, true}, {false, false, false}, {true, std::nullopt, true}};
+  for (const Case& c : cases) {
+    RecordingMessages caseMessages;
+    ScriptedSessions caseSessions{caseMessages};
+    RecordingView caseView;
+    EncodingList caseList;
+    FakeTimer caseTimer;
+    caseView.autoEncode = c.autoEncode;
+    settings.EnvSet.EraseAfterEncoding = true;
+    if (c.answer) caseMessages.answerNext(*c.answer);
+    EncodingRun caseRun{{settings, caseList, caseSessions, caseMessages, caseTimer, ui, tones, caseView}};
+    caseList.append(dir.path() + "x.wav");
+    caseRun.BitBtnRunOnClick();
+    ASSERT_TRUE(ui.runNext());
+    EXPECT_EQ(caseMessages.shown().size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(settings.EnvSet.EraseAfterEncoding, c.eraseAfter);
+    const bool unchecked = std::find(caseView.calls.begin(), caseView.calls.end(), "erase off") != caseView.calls.end();
+    EXPECT_EQ(unchecked, !c.eraseAfter);
+    EXPECT_TRUE(caseTimer.active) << "the run starts either way";
+  }
+}
+
+TEST_F(EncodingRunTest, StopOnSongCompletedKeepsOnlyTheRunningEntry) {
+  settings.EnvSet.Beep = true;
+  const std::string first = addInput("1.wav");
+  for (const char* name : {"2.wav", "3.wav", "4.wav", "5.wav"}) addInput(name);
+  run();
+  encoding.MenuItem21OnClick();
+  EXPECT_EQ(entries(), std::vector<std::string>{first});
+  EXPECT_TRUE(timer.active);
+  sessions.finishLast(kGoodReport);
+  tick();
+  EXPECT_TRUE(list.empty());
+  tick();
+  EXPECT_FALSE(timer.active);
+  EXPECT_EQ(tones.played.size(), 1u);
+  EXPECT_EQ(sessions.starts.size(), 1u);
+}
+
+TEST_F(EncodingRunTest, StopNowKeepsTheListAndErasesNothing) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  settings.EnvSet.Beep = true;
+  messages.answerNext(true);
+  const std::string a = addInput("a.wav"), b = addInput("b.wav");
+  run();
+  encoding.MenuItem20OnClick();
+  EXPECT_FALSE(timer.active);
+  EXPECT_TRUE(RunStopped);
+  EXPECT_EQ(sessions.stops, std::vector<std::uint16_t>{sessions.starts[0].session});
+  EXPECT_EQ(entries(), (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(list.isSelected(0));
+  EXPECT_EQ(view.calls.back(), "ENABLEUI");
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_TRUE(tones.played.empty());
+  EXPECT_EQ(messages.texts().size(), 1u) << "only the erase question";
+}
+
+TEST_F(EncodingRunTest, StopNowWhileTheFirstJobIsStillStarting) {
+  addInput("a.wav");
+  encoding.BitBtnRunOnClick();
+  encoding.MenuItem20OnClick();
+  ASSERT_TRUE(ui.runNext());
+  EXPECT_FALSE(timer.active);
+  EXPECT_FALSE(encoding.active());
+  EXPECT_EQ(sessions.stops, std::vector<std::uint16_t>{sessions.starts[0].session});
+  EXPECT_TRUE(messages.texts().empty());
+  EXPECT_EQ(list.count(), 1u);
+}
+
+// Whatever the user does to the list while the run goes on, only the
+// input of a job that ended with the banner is erased.
+TEST_F(EncodingRunTest, ChangingTheListDuringARunLosesNoUnencodedFile) {
+  settings.EnvSet.EraseAfterEncoding = true;
+
+  {  // the running entry removed: the next one is not erased in its place
+    messages.answerNext(true);
+    const std::string a = addInput("a.wav"), b = addInput("b.wav");
+    run();
+    list.setSelected(0, true);
+    list.remove(0);
+    sessions.finishLast(kGoodReport);
+    tick();
+    EXPECT_TRUE(fs::exists(a) && fs::exists(b));
+    EXPECT_EQ(entries(), std::vector<std::string>{b});
+    EXPECT_EQ(inputOfLastStart(), b) << "and it is encoded next";
+    encoding.MenuItem20OnClick();
+    list.removeAll();
+  }
+  {  // "Remove All" during a job
+    messages.answerNext(true);
+    const std::string c = addInput("c.wav");
+    run();
+    list.removeAll();
+    const std::string d = addInput("d.wav");
+    sessions.finishLast(kGoodReport);
+    tick();
+    EXPECT_TRUE(fs::exists(c) && fs::exists(d));
+    EXPECT_EQ(inputOfLastStart(), d);
+    encoding.MenuItem20OnClick();
+    list.removeAll();
+  }
+  {  // an entry added while the run drains waits for the next run
+    messages.answerNext(true);
+    const std::string e = addInput("e.wav");
+    run();
+    sessions.finishLast(kGoodReport);
+    tick();
+    EXPECT_FALSE(fs::exists(e));
+    const std::string f = addInput("f.wav");
+    tick();
+    EXPECT_FALSE(timer.active);
+    EXPECT_EQ(entries(), std::vector<std::string>{f});
+    EXPECT_TRUE(fs::exists(f));
+  }
+  EXPECT_EQ(messages.texts(), std::vector<std::string>(3, "Are you sure you want to ERASE ALL input files after encoding?"));
+}
+
+TEST_F(EncodingRunTest, FailedStartEndsTheRunAtTheNextTick) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  settings.EnvSet.Beep = true;
+  messages.answerNext(true);
+  const std::string a = addInput("a.wav"), b = addInput("b.wav");
+  sessions.failNextStart = true;
+  run();
+  EXPECT_TRUE(timer.active);
+  EXPECT_TRUE(RunStopped);
+  tick();
+  EXPECT_FALSE(timer.active);
+  EXPECT_EQ(entries(), std::vector<std::string>{b}) << "the entry that did not start leaves the list";
+  EXPECT_TRUE(fs::exists(a));
+  const auto texts = messages.texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1], "cannot start l3enc");
+  EXPECT_EQ(texts[2].rfind("Command Line:\n\r/C l3enc " + a, 0), 0u) << "no report was written";
+  EXPECT_EQ(tones.played.size(), 1u);
+  tick();
+  EXPECT_EQ(messages.texts().size(), 3u);
+}
+
+TEST_F(EncodingRunTest, UnreadableReportOrUnerasableInputEndTheRunOnce) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  {
+    messages.answerNext(true);
+    addInput("a.wav");
+    const std::string b = addInput("b.wav");
+    run();
+    sessions.finishLast(kGoodReport);
+    fs::remove(dir.path() + "stderr.tmp");
+    tick();
+    tick();
+    EXPECT_FALSE(timer.active);
+    EXPECT_EQ(entries(), std::vector<std::string>{b});
+    EXPECT_EQ(messages.texts().size(), 2u);
+    list.removeAll();
+  }
+  {
+    // A directory that is not empty cannot be erased, even by root.
+    const std::string stubborn = dir.path() + "stubborn.wav";
+    fs::create_directories(stubborn + "/inside");
+    messages.answerNext(true);
+    list.append(stubborn);
+    const std::string c = addInput("c.wav");
+    run();
+    sessions.finishLast(kGoodReport);
+    tick();
+    tick();
+    EXPECT_FALSE(timer.active);
+    EXPECT_TRUE(RunStopped);
+    EXPECT_EQ(entries(), std::vector<std::string>{c});
+    EXPECT_TRUE(fs::exists(c));
+    const auto texts = messages.texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3], "Cannot erase " + stubborn + ": Directory not empty");
+  }
+}
+
+TEST_F(EncodingRunTest, ExitAsksFirst) {
+  messages.answerNext(true);
+  EXPECT_TRUE(encoding.BitBtnExitOnClick());
+  EXPECT_FALSE(encoding.BitBtnExitOnClick());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>(2, "Are you sure you want to end encoding and exit?"));
+}
+
+}  // namespace
+}  // namespace tonvik

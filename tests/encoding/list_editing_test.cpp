@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "encoding/list_editing.h"
+#include "tests/recording_messages.h"
+#include "tests/temp_dir.h"
+
+namespace tonvik {
+namespace {
+
+using test::RecordingMessages;
+using test::TempDir;
+using test::WriteFile;
+
+std::vector<std::string> entries(const EncodingList& list) {
+  std::vector<std::string> all;
+  for (std::size_t i = 0; i < list.count(); ++i) all.push_back(list.entry(i));
+  return all;
+}
+
+TEST(ListEditing, DuplicatesAreRefusedByExactPath) {
+  TempDir out;
+  EncodingList list;
+  RecordingMessages messages;
+  EXPECT_TRUE(MenuItem1OnClick(list, "/wav/song.wav", out.path(), messages));
+  EXPECT_FALSE(MenuItem1OnClick(list, "/wav/song.wav", out.path(), messages));
+  EXPECT_TRUE(MenuItem1OnClick(list, "/wav/Song.wav", out.path(), messages));
+  EXPECT_EQ(entries(list), (std::vector<std::string>{"/wav/song.wav", "/wav/Song.wav"}));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Already have this file!"});
+}
+
+TEST(ListEditing, AnExistingMp3IsOnlyOverwrittenWhenTheUserSaysSo) {
+  TempDir out;
+  WriteFile(out.path() + "song.mp3", "old");
+  std::filesystem::create_symlink(out.path() + "nowhere", out.path() + "dangling.mp3");
+  ::mkfifo((out.path() + "pipe.mp3").c_str(), 0600);
+  struct Case {
+    std::string path;
+    std::optional<bool> answer;  // none: no question expected
+    bool added;
+  };
+  const Case cases[] = {
+      {"/wav/song.wav", true, true},
+      {"/wav/song.take2.wav", false, false},
+      {"/wav/other.wav", std::nullopt, true},
+      {"/wav/dangling.wav", std::nullopt, true},  // there, but cannot be opened
+      {"/wav/pipe.wav", true, true},
+  };
+  for (const Case& c : cases) {
+    EncodingList list;
+    RecordingMessages messages;
+    if (c.answer) messages.answerNext(*c.answer);
+    EXPECT_EQ(MenuItem1OnClick(list, c.path, out.path(), messages), c.added) << c.path;
+    EXPECT_EQ(list.count(), c.added ? 1u : 0u);
+    const auto shown = messages.shown();
+    ASSERT_EQ(shown.size(), c.answer ? 1u : 0u) << c.path;
+    if (c.answer) {
+      EXPECT_TRUE(shown[0].question);
+      const std::string name = std::filesystem::path(c.path).filename().string();
+      EXPECT_EQ(shown[0].text, "File named: " + out.path() + name.substr(0, name.find('.')) +
+                                   ".mp3 already exists! OverWrite ?");
+    }
+  }
+}
+
+TEST(ListEditing, RemoveSelectedKeepsTheRestInOrder) {
+  EncodingList list;
+  for (const char* path : {"a", "b", "c", "d"}) list.append(path);
+  MenuItem3OnClick(list);
+  EXPECT_EQ(entries(list), (std::vector<std::string>{"a", "b", "c", "d"}));
+  list.setSelected(0, true);
+  list.setSelected(2, true);
+  MenuItem3OnClick(list);
+  EXPECT_EQ(entries(list), (std::vector<std::string>{"b", "d"}));
+  EXPECT_EQ(list.selectedCount(), 0u);
+  MenuItem2OnClick(list);
+  EXPECT_TRUE(list.empty());
+  MenuItem2OnClick(list);
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace tonvik

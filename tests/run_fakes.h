@@ -1,0 +1,142 @@
+// Stand-ins for the seams around the encoding run and the grab loop: a
+// timer the test ticks by hand, a UI-thread queue the test empties, a tone
+// recorder, a window that records its appearance, and a scripted launcher
+// whose sessions end when the test says so.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "encoding/run_seams.h"
+#include "sessions/message_boxes.h"
+#include "sessions/session_control.h"
+#include "sessions/stop_flags.h"
+#include "tests/temp_dir.h"
+
+namespace tonvik::test {
+
+class FakeTimer : public RunTimer {
+public:
+  void start(int intervalMs) override {
+    active = true;
+    interval = intervalMs;
+  }
+  void stop() override { active = false; }
+  bool isActive() const override { return active; }
+  bool active = false;
+  int interval = 0;
+};
+
+class QueuedUiThread : public UiThread {
+public:
+  void post(std::function<void()> task) override {
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    posted_.notify_all();
+  }
+  // Waits for the next task (posted from another thread) and runs it here.
+  bool runNext() {
+    std::unique_lock lock(mutex_);
+    if (!posted_.wait_for(lock, std::chrono::seconds(30), [&] { return !tasks_.empty(); })) return false;
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    return true;
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class RecordingTones : public TonePlayer {
+public:
+  void play(const std::vector<Tone>& tones) override { played.push_back(tones); }
+  std::vector<std::vector<Tone>> played;
+};
+
+class RecordingView : public EncodingView {
+public:
+  void ENABLEUI() override { calls.push_back("ENABLEUI"); }
+  void DISABLEUI() override { calls.push_back("DISABLEUI"); }
+  bool autoEncodeSelected() const override { return autoEncode; }
+  void setEraseChecked(bool checked) override { calls.push_back(checked ? "erase on" : "erase off"); }
+  std::vector<std::string> calls;
+  bool autoEncode = false;
+};
+
+// Sessions that run until the test ends them, writing what the program
+// would have left in its redirected files.
+class ScriptedSessions : public SessionControl {
+public:
+  struct Start {
+    SessionCommand command;
+    std::string title;
+    bool fullScreen = false;
+    bool background = false;
+    bool idle = false;
+    std::uint16_t session = 0;
+  };
+
+  explicit ScriptedSessions(MessageBoxes& messages) : messages_(messages) {}
+
+  EncoderSessionStart StartEncoderSession(const SessionCommand& command, const std::string& title, bool fullScreen,
+                                          bool background, bool idle) override {
+    std::lock_guard lock(mutex_);
+    if (failNextStart) {
+      failNextStart = false;
+      RunStopped = true;
+      messages_.Inform("cannot start " + command.program);
+      return {};
+    }
+    const std::uint16_t id = next_++;
+    starts.push_back({command, title, fullScreen, background, idle, id});
+    running_.insert(id);
+    return {id, 1000 + id};
+  }
+  std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) override {
+    return StartEncoderSession(command, title, true, true, false).session;
+  }
+  bool SessionEnded(std::uint16_t session) override {
+    std::lock_guard lock(mutex_);
+    return !running_.contains(session);
+  }
+  void StopSession(std::uint16_t session) override {
+    std::lock_guard lock(mutex_);
+    stops.push_back(session);
+    if (running_.erase(session) == 0) messages_.Inform("Cannot stop it! Error: 3");
+  }
+
+  // Ends the last session started, leaving `text` in its stderr file.
+  void finishLast(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    const Start& last = starts.back();
+    if (!last.command.stderrFile.empty()) WriteFile(last.command.stderrFile, text);
+    running_.erase(last.session);
+  }
+  std::size_t startCount() {
+    std::lock_guard lock(mutex_);
+    return starts.size();
+  }
+
+  bool failNextStart = false;
+  std::vector<Start> starts;
+  std::vector<std::uint16_t> stops;
+
+private:
+  MessageBoxes& messages_;
+  std::mutex mutex_;
+  std::set<std::uint16_t> running_;
+  std::uint16_t next_ = 1;
+};
+
+}  // namespace tonvik::test
