@@ -9,8 +9,9 @@ namespace tonvik::l3enc {
 namespace {
 
 constexpr std::array<int, 14> kMpeg1Kbps = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-// MPEG-2 and MPEG-2.5 share one Layer III table.
 constexpr std::array<int, 14> kMpeg2Kbps = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+// libmp3lame stops MPEG-2.5 at 64 kbps, and this has to say what it will do.
+constexpr std::array<int, 8> kMpeg25Kbps = {8, 16, 24, 32, 40, 48, 56, 64};
 
 }  // namespace
 
@@ -31,12 +32,15 @@ MpegVersion versionForSampleRate(int hertz) {
 int nearestBitrate(MpegVersion version, int bitsPerSecond) {
   if (version != MpegVersion::Mpeg2 && version != MpegVersion::Mpeg25) return bitsPerSecond;
   const int kbps = bitsPerSecond / 1000;
-  // On a tie the lower rate wins: it never makes the file larger than asked.
-  int best = kMpeg2Kbps.front();
-  for (int candidate : kMpeg2Kbps) {
-    if (std::abs(candidate - kbps) < std::abs(best - kbps)) best = candidate;
-  }
-  return best * 1000;
+  auto nearest = [kbps](const auto& table) {
+    // On a tie the lower rate wins: it never makes the file larger than asked.
+    int best = table.front();
+    for (int candidate : table) {
+      if (std::abs(candidate - kbps) < std::abs(best - kbps)) best = candidate;
+    }
+    return best * 1000;
+  };
+  return version == MpegVersion::Mpeg2 ? nearest(kMpeg2Kbps) : nearest(kMpeg25Kbps);
 }
 
 const char* versionName(MpegVersion version) {

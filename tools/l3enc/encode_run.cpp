@@ -80,10 +80,18 @@ void encodeFile(const Options& options) {
   const long long done = input.isInt16() ? encodeAll<short>(input, encoder, part, progress)
                                          : encodeAll<float>(input, encoder, part, progress);
   part.write(encoder.flush());
-  part.writeAt(static_cast<long long>(tag.size()), encoder.infoFrame());
+  const std::vector<unsigned char> info = encoder.infoFrame();
+  part.writeAt(static_cast<long long>(tag.size()), info);
   checkStop();
   part.commit();
   progress.finish(done);
+  if (info.empty()) {
+    // libmp3lame leaves the info frame out when one frame at this rate is
+    // too small for it; the file is fine, but no longer gapless.
+    std::printf("note: at %d kbps a frame is too small for the LAME info frame, so players "
+                "cannot trim the encoder's delay and padding (about 50 ms of silence)\n",
+                encoder.bitrate() / 1000);
+  }
 }
 
 }  // namespace tonvik::l3enc
