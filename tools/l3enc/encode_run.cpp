@@ -38,6 +38,7 @@ void describe(const Options& options, const PcmInput& input, const Mp3Encoder& e
     }
     std::printf("\n");
   }
+  for (const std::string& note : input.notes()) std::printf("note: %s\n", note.c_str());
   for (const std::string& note : encoder.tagNotes()) std::printf("note: %s\n", note.c_str());
   std::fflush(stdout);
 }

@@ -57,6 +57,30 @@ std::string sampleFormatName(int format) {
   }
 }
 
+// How many bytes of sound the data chunk declares beyond the end of the
+// file; 0 when the file is whole. libsndfile quietly reads what is there,
+// which for a rip or a copy that was cut short is the right thing to do,
+// but not quietly. RF64 keeps its sizes elsewhere and is left out, as are
+// the sizes 0 and 0xFFFFFFFF that streaming writers put in.
+long long missingDataBytes(int fd, const unsigned char* head, long long fileSize) {
+  const bool bigEndian = std::memcmp(head, "RIFX", 4) == 0;
+  if (!bigEndian && std::memcmp(head, "RIFF", 4) != 0) return 0;
+  long long offset = 12;
+  unsigned char chunk[8];
+  while (offset + 8 <= fileSize && ::pread(fd, chunk, 8, offset) == 8) {
+    const unsigned long long size =
+        bigEndian ? (static_cast<unsigned long long>(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7])
+                  : (static_cast<unsigned long long>(chunk[7]) << 24 | chunk[6] << 16 | chunk[5] << 8 | chunk[4]);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (size == 0 || size == 0xFFFFFFFFull) return 0;
+      const long long present = fileSize - (offset + 8);
+      return static_cast<long long>(size) > present ? static_cast<long long>(size) - present : 0;
+    }
+    offset += 8 + static_cast<long long>(size) + (size & 1);  // chunks are padded to even sizes
+  }
+  return 0;
+}
+
 void swapBytes(short* samples, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const auto u = static_cast<unsigned short>(samples[i]);
@@ -114,6 +138,16 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
                   sampleFormatName(info_.format) + " samples");
   }
   if (isWav_) tags_ = readInfoTags(file_.get());
+
+  if (isWav_) {
+    if (const long long missing = missingDataBytes(fd_.get(), head, stat_.st_size)) {
+      notes_.push_back("the file is cut short: its header promises " + std::to_string(missing) +
+                       " more bytes of sound than it holds; encoding what is there");
+    }
+  } else if (const int bytesPerFrame = 2 * info_.channels; stat_.st_size % bytesPerFrame != 0) {
+    notes_.push_back("the last " + std::to_string(stat_.st_size % bytesPerFrame) +
+                     " byte(s) are not a whole sample frame and are left out");
+  }
 }
 
 void PcmInput::checkRead() {

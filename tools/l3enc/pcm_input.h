@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/l3enc/info_tags.h"
 
@@ -56,6 +57,8 @@ public:
   bool isInt16() const { return isInt16_; }
   const struct stat& identity() const { return stat_; }
   const InfoTags& tags() const { return tags_; }
+  // What the user should hear about the input that does not stop the run.
+  const std::vector<std::string>& notes() const { return notes_; }
 
   // Interleaved frames into buffer; returns how many, 0 at the end.
   // Throws Failure on a read error.
@@ -74,6 +77,7 @@ private:
   bool isInt16_ = false;
   bool swap_ = false;
   InfoTags tags_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace tonvik::l3enc
