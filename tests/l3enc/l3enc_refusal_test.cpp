@@ -3,6 +3,7 @@
 // a byte written - no OUTPUT, no part file, an existing OUTPUT untouched.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,33 @@ TEST(L3encPartFile, StalePartFromAKilledRunIsReplaced) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(fileExists(dir.path() + "out.mp3.part"));
   EXPECT_EQ(ReadFile(dir.path() + "out.mp3").substr(0, 3), "\xFF\xFB\x90" /* MPEG-1 L3 128k */);
+}
+
+// A write that fails midway (here a file-size limit, as a full disk would)
+// ends the run with the reason, and the part is removed.
+TEST(L3encWriteFailure, FailedWriteMidwayRemovesThePart) {
+  TempDir dir;
+  writeRaw(dir.path() + "in.pcm", tone(44100, 2, 5));
+  WriteFile(dir.path() + "out.mp3", kOldOutput);
+
+  // The limit and the ignored SIGXFSZ (which makes write() fail with EFBIG
+  // instead of killing) pass to the child; both are undone at once.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 20000;
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const pid_t pid = startL3enc({dir.path() + "in.pcm", dir.path() + "out.mp3", "-br", "128000"}, dir.path());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+
+  const RunResult run = waitL3enc(pid, dir.path());
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 1);
+  expectOneLineFailure(run.err, "out.mp3.part: cannot write the output: File too large");
+  EXPECT_FALSE(fileExists(dir.path() + "out.mp3.part"));
+  EXPECT_EQ(ReadFile(dir.path() + "out.mp3"), kOldOutput);
 }
 
 // Stopped midway, the way the front end stops a job (SIGTERM) or a user at
