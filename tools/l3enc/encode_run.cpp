@@ -1,0 +1,98 @@
+#include "tools/l3enc/encode_run.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "tools/l3enc/failure.h"
+#include "tools/l3enc/mp3_encoder.h"
+#include "tools/l3enc/part_file.h"
+#include "tools/l3enc/pcm_input.h"
+#include "tools/l3enc/progress.h"
+#include "tools/l3enc/stop_signals.h"
+
+namespace tonvik::l3enc {
+
+namespace {
+
+// 16 MPEG-1 frames a block: large enough that the calls cost nothing, small
+// enough that a stop is seen within a fraction of a second.
+constexpr size_t kBlockFrames = 16 * 1152;
+
+void checkStop() {
+  if (const int signal = stopSignal()) throw Stopped(signal);
+}
+
+void describe(const Options& options, const PcmInput& input, const Mp3Encoder& encoder) {
+  std::printf("%s: %s, %d Hz, %s\n", printable(options.input).c_str(),
+              input.isWav() ? "WAVE" : (options.swap ? "raw PCM (byte-swapped)" : "raw PCM"),
+              input.sampleRate(), input.channels() == 1 ? "mono" : "stereo");
+  std::printf("%s: %s Layer III, %d kbps, %s%s\n", printable(options.output).c_str(),
+              versionName(encoder.version()), encoder.bitrate() / 1000,
+              encoder.monoOutput() ? "mono" : "joint stereo", options.crc ? ", CRC" : "");
+  if (encoder.version() != MpegVersion::Mpeg1) {
+    std::printf("note: %d Hz is not an MPEG-1 rate, so the file is %s", input.sampleRate(),
+                versionName(encoder.version()));
+    if (encoder.bitrate() != options.bitrate) {
+      std::printf(" at %d kbps, the nearest rate it allows to the %d kbps asked for",
+                  encoder.bitrate() / 1000, options.bitrate / 1000);
+    }
+    std::printf("\n");
+  }
+  for (const std::string& note : input.notes()) std::printf("note: %s\n", note.c_str());
+  for (const std::string& note : encoder.tagNotes()) std::printf("note: %s\n", note.c_str());
+  std::fflush(stdout);
+}
+
+template <typename Sample>
+long long encodeAll(PcmInput& input, Mp3Encoder& encoder, PartFile& part, Progress& progress) {
+  std::vector<Sample> block(kBlockFrames * static_cast<size_t>(input.channels()));
+  long long done = 0;
+  while (const size_t frames = input.read(block.data(), kBlockFrames)) {
+    checkStop();
+    part.write(encoder.encode(block.data(), frames));
+    done += static_cast<long long>(frames);
+    progress.update(done);
+  }
+  return done;
+}
+
+}  // namespace
+
+void encodeFile(const Options& options) {
+  PcmInput input({options.input, options.wav, options.mono, options.swap});
+  checkOutputPath(options.output, input.identity());
+
+  EncoderSetup setup;
+  setup.channels = input.channels();
+  setup.sampleRate = input.sampleRate();
+  setup.mono = options.mono;
+  setup.bitrate = options.bitrate;
+  setup.crc = options.crc;
+  setup.tags = input.tags();
+  Mp3Encoder encoder(setup);
+  describe(options, input, encoder);
+
+  checkStop();
+  PartFile part(options.output);
+  const std::vector<unsigned char> tag = encoder.id3v2Tag();
+  part.write(tag);
+
+  Progress progress(input.frames(), input.sampleRate());
+  const long long done = input.isInt16() ? encodeAll<short>(input, encoder, part, progress)
+                                         : encodeAll<float>(input, encoder, part, progress);
+  part.write(encoder.flush());
+  const std::vector<unsigned char> info = encoder.infoFrame();
+  part.writeAt(static_cast<long long>(tag.size()), info);
+  checkStop();
+  part.commit();
+  progress.finish(done);
+  if (info.empty()) {
+    // libmp3lame leaves the info frame out when one frame at this rate is
+    // too small for it; the file is fine, but no longer gapless.
+    std::printf("note: at %d kbps a frame is too small for the LAME info frame, so players "
+                "cannot trim the encoder's delay and padding (about 50 ms of silence)\n",
+                encoder.bitrate() / 1000);
+  }
+}
+
+}  // namespace tonvik::l3enc

@@ -1,0 +1,172 @@
+#include "tools/l3enc/pcm_input.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/l3enc/bitrates.h"
+#include "tools/l3enc/failure.h"
+
+namespace tonvik::l3enc {
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+namespace {
+
+enum class Container { WaveFile, OtherRiff, NotRiff };
+
+// RIFF and its big-endian and 64-bit forms; libsndfile reads all three.
+Container sniff(const unsigned char* head, ssize_t length) {
+  if (length < 4) return Container::NotRiff;
+  const bool riff = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RIFX", 4) == 0 ||
+                    std::memcmp(head, "RF64", 4) == 0;
+  if (!riff) return Container::NotRiff;
+  if (length >= 12 && std::memcmp(head + 8, "WAVE", 4) == 0) return Container::WaveFile;
+  // A cut header counts as WAVE so that libsndfile says what is wrong with it.
+  if (length < 12) return Container::WaveFile;
+  return Container::OtherRiff;
+}
+
+bool isWaveType(int format) {
+  const int type = format & SF_FORMAT_TYPEMASK;
+  return type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64;
+}
+
+std::string sampleFormatName(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8: return "8-bit";
+    case SF_FORMAT_PCM_S8: return "8-bit";
+    case SF_FORMAT_PCM_24: return "24-bit";
+    case SF_FORMAT_PCM_32: return "32-bit";
+    case SF_FORMAT_FLOAT: return "32-bit float";
+    case SF_FORMAT_DOUBLE: return "64-bit float";
+    default: return "compressed";
+  }
+}
+
+// How many bytes of sound the data chunk declares beyond the end of the
+// file; 0 when the file is whole. libsndfile quietly reads what is there,
+// which for a rip or a copy that was cut short is the right thing to do,
+// but not quietly. RF64 keeps its sizes elsewhere and is left out, as are
+// the sizes 0 and 0xFFFFFFFF that streaming writers put in.
+long long missingDataBytes(int fd, const unsigned char* head, long long fileSize) {
+  const bool bigEndian = std::memcmp(head, "RIFX", 4) == 0;
+  if (!bigEndian && std::memcmp(head, "RIFF", 4) != 0) return 0;
+  long long offset = 12;
+  unsigned char chunk[8];
+  while (offset + 8 <= fileSize && ::pread(fd, chunk, 8, offset) == 8) {
+    const unsigned long long size =
+        bigEndian ? (static_cast<unsigned long long>(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7])
+                  : (static_cast<unsigned long long>(chunk[7]) << 24 | chunk[6] << 16 | chunk[5] << 8 | chunk[4]);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (size == 0 || size == 0xFFFFFFFFull) return 0;
+      const long long present = fileSize - (offset + 8);
+      return static_cast<long long>(size) > present ? static_cast<long long>(size) - present : 0;
+    }
+    offset += 8 + static_cast<long long>(size) + (size & 1);  // chunks are padded to even sizes
+  }
+  return 0;
+}
+
+void swapBytes(short* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto u = static_cast<unsigned short>(samples[i]);
+    samples[i] = static_cast<short>(static_cast<unsigned short>((u << 8) | (u >> 8)));
+  }
+}
+
+}  // namespace
+
+PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(request.swap) {
+  const std::string name = printable(path_);
+  fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd_.get() < 0) throw Failure(systemError(path_, "cannot open the input", errno));
+  if (::fstat(fd_.get(), &stat_) != 0) throw Failure(systemError(path_, "cannot read the input", errno));
+  // The length and the header are read by position, which a pipe or a
+  // terminal cannot give.
+  if (S_ISDIR(stat_.st_mode)) throw Failure(name + ": is a directory, not an input file");
+  if (!S_ISREG(stat_.st_mode)) throw Failure(name + ": not a regular file");
+
+  unsigned char head[12];
+  const ssize_t got = ::pread(fd_.get(), head, sizeof head, 0);
+  if (got < 0) throw Failure(systemError(path_, "cannot read the input", errno));
+  const Container container = sniff(head, got);
+  if (container == Container::OtherRiff) {
+    throw Failure(name + ": a RIFF file, but not RIFF WAVE");
+  }
+  isWav_ = container == Container::WaveFile;
+  if (request.requireWav && !isWav_) throw Failure(name + ": not a RIFF WAVE file (-wav)");
+
+  if (!isWav_) {
+    info_.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
+    info_.channels = request.mono ? 1 : 2;
+    info_.samplerate = 44100;
+  }
+  // libsndfile keeps the descriptor open: FileDescriptor owns it.
+  file_.reset(sf_open_fd(fd_.get(), SFM_READ, &info_, SF_FALSE));
+  if (!file_) {
+    const std::string reason = sf_strerror(nullptr);
+    throw Failure(name + (isWav_ ? ": bad WAVE header: " : ": cannot read raw PCM: ") + reason);
+  }
+  if (isWav_ && !isWaveType(info_.format)) throw Failure(name + ": not a RIFF WAVE file");
+
+  if (info_.channels < 1 || info_.channels > 2) {
+    throw Failure(name + ": " + std::to_string(info_.channels) +
+                  " channels; only mono and stereo can be encoded");
+  }
+  if (versionForSampleRate(info_.samplerate) == MpegVersion::None) {
+    throw Failure(name + ": sample rate " + std::to_string(info_.samplerate) +
+                  " Hz cannot be carried by MP3 (8000, 11025, 12000, 16000, 22050, 24000, "
+                  "32000, 44100 or 48000 Hz); resample it first");
+  }
+  isInt16_ = (info_.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  if (swap_ && !isInt16_) {
+    throw Failure(name + ": -tfs swaps the bytes of 16-bit samples; this file has " +
+                  sampleFormatName(info_.format) + " samples");
+  }
+  if (isWav_) tags_ = readInfoTags(file_.get());
+
+  if (isWav_) {
+    if (const long long missing = missingDataBytes(fd_.get(), head, stat_.st_size)) {
+      notes_.push_back("the file is cut short: its header promises " + std::to_string(missing) +
+                       " more bytes of sound than it holds; encoding what is there");
+    }
+  } else if (const int bytesPerFrame = 2 * info_.channels; stat_.st_size % bytesPerFrame != 0) {
+    notes_.push_back("the last " + std::to_string(stat_.st_size % bytesPerFrame) +
+                     " byte(s) are not a whole sample frame and are left out");
+  }
+}
+
+void PcmInput::checkRead() {
+  if (sf_error(file_.get()) != SF_ERR_NO_ERROR) {
+    throw Failure(printable(path_) + ": read error: " + sf_strerror(file_.get()));
+  }
+}
+
+size_t PcmInput::read(short* buffer, size_t frames) {
+  const sf_count_t got = sf_readf_short(file_.get(), buffer, static_cast<sf_count_t>(frames));
+  checkRead();
+  if (swap_) swapBytes(buffer, static_cast<size_t>(got) * static_cast<size_t>(info_.channels));
+  return static_cast<size_t>(got);
+}
+
+size_t PcmInput::read(float* buffer, size_t frames) {
+  const sf_count_t got = sf_readf_float(file_.get(), buffer, static_cast<sf_count_t>(frames));
+  checkRead();
+  return static_cast<size_t>(got);
+}
+
+}  // namespace tonvik::l3enc

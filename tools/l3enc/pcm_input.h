@@ -1,0 +1,83 @@
+// The sound l3enc encodes: a RIFF WAVE file read through libsndfile, or raw
+// 16-bit little-endian PCM. The file's first bytes decide, so a WAV given
+// without -wav is still read as WAV instead of its header being encoded as
+// sound. Opening checks everything that can be checked before a byte of
+// output exists; reading hands out interleaved frames.
+#pragma once
+
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/l3enc/info_tags.h"
+
+namespace tonvik::l3enc {
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// A descriptor that closes itself.
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+struct InputRequest {
+  std::string path;
+  bool requireWav = false;  // -wav
+  bool mono = false;        // -mod 2: a raw input has one channel
+  bool swap = false;        // -tfs
+};
+
+class PcmInput {
+public:
+  // Throws Failure naming the file when it cannot be read as asked.
+  explicit PcmInput(const InputRequest& request);
+
+  int channels() const { return info_.channels; }
+  int sampleRate() const { return info_.samplerate; }
+  long long frames() const { return info_.frames; }
+  bool isWav() const { return isWav_; }
+  // 16-bit sources are read as such, everything else as float in [-1, 1]:
+  // libmp3lame takes both, and 16-bit data then goes through unscaled.
+  bool isInt16() const { return isInt16_; }
+  const struct stat& identity() const { return stat_; }
+  const InfoTags& tags() const { return tags_; }
+  // What the user should hear about the input that does not stop the run.
+  const std::vector<std::string>& notes() const { return notes_; }
+
+  // Interleaved frames into buffer; returns how many, 0 at the end.
+  // Throws Failure on a read error.
+  size_t read(short* buffer, size_t frames);
+  size_t read(float* buffer, size_t frames);
+
+private:
+  void checkRead();
+
+  std::string path_;
+  FileDescriptor fd_;
+  SndfileHandle file_;
+  SF_INFO info_{};
+  struct stat stat_{};
+  bool isWav_ = false;
+  bool isInt16_ = false;
+  bool swap_ = false;
+  InfoTags tags_;
+  std::vector<std::string> notes_;
+};
+
+}  // namespace tonvik::l3enc
