@@ -1,0 +1,140 @@
+// The encoding run end to end: the real launcher starts the real l3enc on
+// generated WAVs; only the timer and the UI thread are driven by the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "encoding/encoding_run.h"
+#include "encoding/switch_panel.h"
+#include "outside/encoder_interface.h"
+#include "sessions/session_launcher.h"
+#include "settings/platform_places.h"
+#include "tests/l3enc/mp3_probe.h"
+#include "tests/l3enc/sound_fixtures.h"
+#include "tests/recording_messages.h"
+#include "tests/run_fakes.h"
+#include "tests/temp_dir.h"
+#include "tests/wait_until.h"
+
+namespace tonvik {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+SessionLauncherOptions besideL3enc() {
+  SessionLauncherOptions options;
+  options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
+  options.windows = false;
+  return options;
+}
+
+class RealEncodingRun : public ::testing::Test {
+protected:
+  RealEncodingRun() {
+    settings.StartDir = dir.path();
+    settings.EncoderSet.EncoderPath = "l3enc";  // found beside the running program
+    settings.EnvSet.OutPath = dir.path() + "mp3/";
+    settings.EnvSet.DeriveOutPathSlashed();
+    settings.EnvSet.Beep = true;
+    fs::create_directory(settings.EnvSet.OutPath);
+    panel.MainFormOnActivate(false);
+  }
+
+  std::string wav(const std::string& name, double seconds = 1.0) {
+    const std::string path = dir.path() + name;
+    writeWav(path, tone(44100, 2, seconds), 2, 44100);
+    return path;
+  }
+  // Ticks as the check timer would, until the run is over.
+  void runToTheEnd() {
+    encoding.BitBtnRunOnClick();
+    ASSERT_TRUE(ui.runNext());
+    ASSERT_TRUE(WaitUntil([&] {
+      if (timer.isActive()) encoding.TimerCheckOnTimer();
+      return !timer.isActive();
+    }, std::chrono::seconds(120)));
+  }
+
+  TempDir dir;
+  LiveSettings settings;
+  SwitchPanel panel{settings.EncoderSet, settings.RunParam};
+  EncodingList list;
+  RecordingMessages messages;
+  SessionLauncher launcher{messages, besideL3enc()};
+  FakeTimer timer;
+  QueuedUiThread ui;
+  RecordingTones tones;
+  RecordingView view;
+  EncodingRun encoding{{settings, list, launcher, messages, timer, ui, tones, view}};
+};
+
+TEST_F(RealEncodingRun, EncodesEveryEntryAndErasesTheInputs) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  messages.answerNext(true);
+  panel.riffInput = true;
+  panel.CheckBox1OnClick();
+  panel.crc = true;
+  panel.CheckBox3OnClick();
+  const std::string first = wav("first song.wav"), second = wav("second;$(x).wav");
+  list.append(first);
+  list.append(second);
+
+  runToTheEnd();
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(fs::exists(first) || fs::exists(second));
+  for (const std::string name : {"first song.mp3", "second;$(x).mp3"}) {
+    const Mp3Contents mp3 = probeMp3(settings.EnvSet.OutPath + name);
+    ASSERT_TRUE(mp3.valid) << name;
+    EXPECT_EQ(mp3.channels, 2);
+    for (const FrameHeader& frame : mp3.frames) {
+      EXPECT_EQ(frame.kbps, 128);
+      EXPECT_TRUE(frame.crc);
+    }
+  }
+  EXPECT_EQ(ReadFile(dir.path() + kEncoderReportFile).find(std::string(kEncoderBanner) + "\n\n") != std::string::npos,
+            true);
+  EXPECT_EQ(messages.texts().size(), 1u) << "only the erase question";
+  EXPECT_EQ(tones.played.size(), 1u);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"DISABLEUI", "ENABLEUI"}));
+}
+
+TEST_F(RealEncodingRun, AnInputTheEncoderRefusesEndsTheRunAndIsKept) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  messages.answerNext(true);
+  panel.riffInput = true;
+  panel.CheckBox1OnClick();
+  const std::string broken = dir.path() + "broken.wav", good = wav("good.wav");
+  WriteFile(broken, "this is no wave file");
+  list.append(broken);
+  list.append(good);
+
+  runToTheEnd();
+  EXPECT_TRUE(fs::exists(broken));
+  EXPECT_TRUE(fs::exists(good));
+  ASSERT_EQ(list.count(), 1u);
+  EXPECT_EQ(list.entry(0), good);
+  const auto texts = messages.texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].rfind("Command Line:\n\r/C l3enc " + broken, 0), 0u) << texts[1];
+  EXPECT_NE(texts[1].find("broken.wav"), std::string::npos);
+  EXPECT_FALSE(fs::exists(settings.EnvSet.OutPath + "broken.mp3"));
+  EXPECT_TRUE(tones.played.empty());
+}
+
+TEST_F(RealEncodingRun, StopNowLeavesTheListAndNoFinishedMp3) {
+  const std::string longSong = wav("long.wav", 120.0);
+  list.append(longSong);
+  encoding.BitBtnRunOnClick();
+  ASSERT_TRUE(ui.runNext());
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(settings.EnvSet.OutPath + "long.mp3.part"); }));
+  encoding.MenuItem20OnClick();
+  EXPECT_TRUE(WaitUntil([&] { return launcher.SessionEnded(settings.RunParam.EncoderSession); }));
+  EXPECT_EQ(list.count(), 1u);
+  EXPECT_TRUE(fs::exists(longSong));
+  EXPECT_FALSE(fs::exists(settings.EnvSet.OutPath + "long.mp3"));
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+}  // namespace
+}  // namespace tonvik
