@@ -98,6 +98,9 @@ public:
       messages_.Inform("cannot start " + command.program);
       return {};
     }
+    // As the redirections would: both files made empty before the program runs.
+    for (const std::string* file : {&command.stdoutFile, &command.stderrFile})
+      if (!file->empty()) WriteFile(*file, "");
     const std::uint16_t id = next_++;
     starts.push_back({command, title, fullScreen, background, idle, id});
     running_.insert(id);
@@ -116,12 +119,18 @@ public:
     if (running_.erase(session) == 0) messages_.Inform("Cannot stop it! Error: 3");
   }
 
-  // Ends the last session started, leaving `text` in its stderr file.
-  void finishLast(const std::string& text) {
+  // Ends the last session started, leaving the texts in its redirected
+  // standard error and output.
+  void finishLast(const std::string& errText, const std::string& outText = {}) {
     std::lock_guard lock(mutex_);
     const Start& last = starts.back();
-    if (!last.command.stderrFile.empty()) WriteFile(last.command.stderrFile, text);
+    if (!last.command.stderrFile.empty()) WriteFile(last.command.stderrFile, errText);
+    if (!last.command.stdoutFile.empty()) WriteFile(last.command.stdoutFile, outText);
     running_.erase(last.session);
+  }
+  const Start& last() {
+    std::lock_guard lock(mutex_);
+    return starts.back();
   }
   std::size_t startCount() {
     std::lock_guard lock(mutex_);

@@ -1,0 +1,89 @@
+// The CD window's engine: the grabber's queries, the grab run over the
+// selected tracks, and the hand-off of each grabbed file to the encoding
+// list, to an immediate encoding run, or to nobody. Two timers poll the
+// grabber's session: the query timer every second, the grab timer every
+// 2.5 seconds. UI thread only.
+//
+// One grabber session and one timer at a time: a query asked for while a
+// query or a grab run is going is refused (the window greys those menu
+// items out while busy()), and the stop commands act on grab runs only.
+#pragma once
+
+#include <string>
+
+#include "cdgrab/track_listing.h"
+#include "encoding/encoding_list.h"
+#include "encoding/encoding_run.h"
+#include "encoding/run_seams.h"
+#include "sessions/message_boxes.h"
+#include "sessions/session_control.h"
+#include "settings/settings_startup.h"
+
+namespace tonvik {
+
+enum class AfterGrab { AddToEncodingList, AutoEncode, JustGrab };
+
+// What the loop needs of the CD window.
+class GrabView {
+public:
+  virtual ~GrabView() = default;
+  virtual void ENABLEUI() = 0;
+  virtual void DISABLEUI() = 0;
+  virtual void setCaption(const std::string& caption) = 0;
+  virtual std::string baseName() const = 0;  // EditBaseName, "Track" at first
+  virtual AfterGrab afterGrabMode() const = 0;
+  virtual bool allTracksChosen() const = 0;  // "All Tracks" rather than "Selected Tracks"
+};
+
+struct GrabLoopParts {
+  LiveSettings& settings;
+  TrackListing& listing;
+  SessionControl& sessions;
+  MessageBoxes& messages;
+  RunTimer& scanTimer;  // LeechScanTimer
+  RunTimer& grabTimer;  // LeechGrabTimer
+  GrabView& view;
+  EncodingList& encodingList;
+  EncodingRun& encodingRun;
+};
+
+inline constexpr int kScanIntervalMs = 1000;
+inline constexpr int kGrabIntervalMs = 2500;
+
+class GrabLoop {
+public:
+  explicit GrabLoop(GrabLoopParts parts) : p_(parts) {}
+
+  void BitBtn1OnClick();    // Scan: the table of contents
+  void MenuItem1OnClick();  // the drive's description
+  void MenuItem2OnClick();  // the disc's description
+  void LeechScanTimerOnTimer();
+
+  void ButtonCloseOnClick();  // the Leech button: grab the selected tracks
+  void LeechGrabTimerOnTimer();
+  void MenuItem10OnClick();  // "Stop Leeching", "Now"
+  void MenuItem11OnClick();  // "Stop Leeching", "On Track Done"
+  void RadioButtonAllTracksOnClick();
+
+  bool busy() const { return p_.scanTimer.isActive() || grabbing_; }
+  bool grabbing() const { return grabbing_; }
+  bool TracksListed() const { return tracksListed_; }
+  bool TrackPending() const { return trackPending_; }
+
+private:
+  void startQuery(const char* verb, const char* caption, bool scan);
+  void CheckSelectedTracks();
+  bool GrabNextTrack();
+  void ADDLEECHEDTRACK();
+  void judgeFinishedGrab();
+  void endGrabRun();
+  std::string leechedFile(int track) const;
+
+  GrabLoopParts p_;
+  bool tracksListed_ = false;
+  bool trackPending_ = false;
+  bool grabbing_ = false;
+  bool grabJudged_ = false;  // the current grab's end has been handled
+};
+
+}  // namespace tonvik

@@ -1,0 +1,67 @@
+#include "cdgrab/leech_commands.h"
+
+#include "encoding/encoder_job.h"
+#include "outside/leech_interface.h"
+#include "outside/program_arguments.h"
+
+namespace tonvik {
+namespace {
+
+std::string redirections(const LiveSettings& settings) {
+  return " 1>" + settings.StartDir + kLeechOutFile + " 2>" + settings.StartDir + kLeechErrFile;
+}
+
+std::string program(const LiveSettings& settings) {
+  return settings.LeechSet.LeechPath + kLeechProgram;
+}
+
+SessionCommand redirected(const LiveSettings& settings) {
+  SessionCommand command;
+  command.program = program(settings);
+  command.stdoutFile = settings.StartDir + kLeechOutFile;
+  command.stderrFile = settings.StartDir + kLeechErrFile;
+  return command;
+}
+
+std::string trackSuffix(int track) {
+  return (track < 10 ? "_0" : "_") + std::to_string(track);
+}
+
+std::string queryTitle(const std::string& verb) {
+  if (verb == kLeechDriveRequest) return "Leech: Talking to CD-ROM Drive...";
+  if (verb == kLeechDiscRequest) return "Leech: Talking to CD-ROM Drive about CD...";
+  return "Scanning CD";
+}
+
+}  // namespace
+
+LeechRequest BuildLeechQuery(const LiveSettings& settings, const std::string& verb) {
+  LeechRequest request{redirected(settings), queryTitle(verb)};
+  const std::string& drive = settings.LeechSet.CDDrive;
+  request.command.args = LeechQueryArguments(drive, verb);
+  request.command.text = "/C \"" + program(settings) + " " + drive + " " + verb + "\"" + redirections(settings);
+  return request;
+}
+
+LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track) {
+  LeechRequest request{redirected(settings), "Leech: Leeching track: " + std::to_string(track)};
+  const TLeechSet& leech = settings.LeechSet;
+  const std::string prefix = leech.TempPath + baseName;
+  request.command.args = LeechGrabArguments(leech.CDDrive, track, prefix, leech.Switches);
+  request.command.text = "/C \"" + program(settings) + " " + leech.CDDrive + " t " + std::to_string(track) + " " +
+                         prefix + leech.Switches + "\"" + redirections(settings);
+  return request;
+}
+
+std::string LeechedFileName(const LiveSettings& settings, const std::string& baseName, int track) {
+  const TLeechSet& leech = settings.LeechSet;
+  return leech.TempPath + baseName + trackSuffix(track) + (leech.RawOutput ? ".raw" : ".wav");
+}
+
+// Named the way the encoder names its output, so the overwrite warning is
+// about the file that will really be written.
+std::string EncodedFileName(const LiveSettings& settings, const std::string& baseName, int track) {
+  return Mp3PathFor(LeechedFileName(settings, baseName, track), settings.EnvSet.OutPath);
+}
+
+}  // namespace tonvik

@@ -1,0 +1,40 @@
+#include "cdgrab/leech_output.h"
+
+#include <cstdio>
+
+#include "outside/leech_interface.h"
+#include "settings/short_string.h"
+
+namespace tonvik {
+
+LeechErrors ReadLeechErr(const std::string& startDir, LeechRequestKind kind) {
+  const std::string path = startDir + kLeechErrFile;
+  LeechErrors result;
+  const auto lines = ReadReportFile(path);
+  if (!lines) return result;
+  result.readable = true;
+  result.lines = LastTwoOf(*lines);
+  result.reported = LeechReportedError(result.lines);
+  if (kind == LeechRequestKind::Query && !result.reported) std::remove(path.c_str());
+  return result;
+}
+
+std::string LeechErrMessage(const LastTwoLines& lines, LeechRequestKind kind) {
+  const bool query = kind == LeechRequestKind::Query;
+  return CutShortString("LeechErr: " + (query ? lines.prev : lines.last) + "\n\r" + (query ? lines.last : lines.prev));
+}
+
+bool ReadLeechOut(const std::string& startDir, TrackListing& listing) {
+  const std::string path = startDir + kLeechOutFile;
+  const auto lines = ReadReportFile(path);
+  if (!lines) return false;
+  for (std::size_t i = 1; i < lines->size(); ++i) listing.addUnlessListed((*lines)[i]);
+  std::remove(path.c_str());
+  return true;
+}
+
+std::string UnreadableOutputMessage(const std::string& path) {
+  return CutShortString("Cannot read " + path + "!");
+}
+
+}  // namespace tonvik

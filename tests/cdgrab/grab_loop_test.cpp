@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cdgrab/grab_loop.h"
+#include "outside/encoder_interface.h"
+#include "tests/recording_messages.h"
+#include "tests/run_fakes.h"
+#include "tests/temp_dir.h"
+
+namespace tonvik {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+class FakeGrabView : public GrabView {
+public:
+  void ENABLEUI() override { calls.push_back("ENABLEUI"); }
+  void DISABLEUI() override { calls.push_back("DISABLEUI"); }
+  void setCaption(const std::string& text) override { captions.push_back(text); }
+  std::string baseName() const override { return "Track"; }
+  AfterGrab afterGrabMode() const override { return mode; }
+  bool allTracksChosen() const override { return allTracks; }
+  std::vector<std::string> calls, captions;
+  AfterGrab mode = AfterGrab::AddToEncodingList;
+  bool allTracks = false;
+};
+
+std::string tocText(int tracks) {
+  std::string text = "leech 0.1 - table of contents\n";
+  for (int i = 1; i <= 6; ++i) text += "header " + std::to_string(i) + "\n";
+  for (int t = 1; t <= tracks; ++t) text += "track " + std::to_string(t) + " audio\n";
+  return text;
+}
+
+const std::string kGoodReport = std::string(kEncoderBanner) + "\n\n";
+
+class GrabLoopTest : public ::testing::Test {
+protected:
+  GrabLoopTest() {
+    settings.StartDir = dir.path();
+    settings.LeechSet.LeechPath = "/opt/tonvik/";
+    settings.LeechSet.CDDrive = "/dev/sr0";
+    settings.LeechSet.TempPath = dir.path() + "tmp/";
+    settings.EnvSet.OutPath = dir.path() + "mp3/";
+    settings.EnvSet.DeriveOutPathSlashed();
+    settings.EncoderSet.EncoderPath = "l3enc";
+    settings.RunParam.Bitrate = 128000;
+    fs::create_directories(settings.LeechSet.TempPath);
+    fs::create_directories(settings.EnvSet.OutPath);
+    RunStopped = false;
+  }
+
+  void scan(int tracks) {
+    loop.BitBtn1OnClick();
+    sessions.finishLast("", tocText(tracks));
+    loop.LeechScanTimerOnTimer();
+  }
+  void select(std::initializer_list<int> tracks) {
+    for (int t : tracks) listing.setTrackSelected(t, true);
+  }
+  std::string grabbed(int track) const { return LeechedFileNameFor(track); }
+  std::string LeechedFileNameFor(int track) const {
+    return settings.LeechSet.TempPath + "Track_" + (track < 10 ? "0" : "") + std::to_string(track) + ".wav";
+  }
+  // The grabber ends well: its file is there and its stderr empty.
+  void grabberFinishes() {
+    WriteFile(grabbed(settings.LeechSet.CurrentTrack), "RIFF");
+    sessions.finishLast("", "progress\n");
+  }
+  void grabTick() {
+    if (grabTimer.isActive()) loop.LeechGrabTimerOnTimer();
+  }
+  void encodeTick() {
+    if (encodeTimer.isActive()) encoding.TimerCheckOnTimer();
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < encodingList.count(); ++i) all.push_back(encodingList.entry(i));
+    return all;
+  }
+  std::vector<std::string> grabberArgs(std::size_t start) { return sessions.starts.at(start).command.args; }
+  int grabberStarts() {
+    int count = 0;
+    for (const auto& s : sessions.starts) count += s.command.program == "/opt/tonvik/leech";
+    return count;
+  }
+
+  TempDir dir;
+  LiveSettings settings;
+  TrackListing listing;
+  EncodingList encodingList;
+  RecordingMessages messages;
+  ScriptedSessions sessions{messages};
+  FakeTimer scanTimer, grabTimer, encodeTimer;
+  QueuedUiThread ui;
+  RecordingTones tones;
+  RecordingView encodingView;
+  FakeGrabView view;
+  EncodingRun encoding{{settings, encodingList, sessions, messages, encodeTimer, ui, tones, encodingView}};
+  GrabLoop loop{{settings, listing, sessions, messages, scanTimer, grabTimer, view, encodingList, encoding}};
+};
+
+TEST_F(GrabLoopTest, ScanFillsTheListingAndSelectsAllTracksWhenAsked) {
+  view.allTracks = true;
+  loop.BitBtn1OnClick();
+  EXPECT_TRUE(scanTimer.active);
+  EXPECT_EQ(scanTimer.interval, 1000);
+  EXPECT_EQ(sessions.last().title, "Scanning CD");
+  EXPECT_EQ(sessions.last().command.args, (std::vector<std::string>{"/dev/sr0", "toc"}));
+  loop.LeechScanTimerOnTimer();
+  EXPECT_TRUE(scanTimer.active) << "still running";
+  sessions.finishLast("", tocText(3));
+  loop.LeechScanTimerOnTimer();
+  EXPECT_FALSE(scanTimer.active);
+  EXPECT_TRUE(loop.TracksListed());
+  ASSERT_EQ(listing.count(), 9u);
+  EXPECT_EQ(listing.row(0), "header 1");
+  EXPECT_EQ(listing.row(6), "track 1 audio");
+  EXPECT_EQ(listing.selectedTracks(), (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(listing.isSelected(5));
+  EXPECT_EQ(view.captions, (std::vector<std::string>{"Scanning CD...", "CD Leeching"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"DISABLEUI", "ENABLEUI"}));
+  EXPECT_FALSE(fs::exists(dir.path() + "LeechOut.tmp") || fs::exists(dir.path() + "LeechErr.tmp"));
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(GrabLoopTest, QueryErrorIsShownAndLeavesNoTracksToGrab) {
+  loop.BitBtn1OnClick();
+  sessions.finishLast("cannot open /dev/sr0\nNo medium found\n", tocText(2));
+  loop.LeechScanTimerOnTimer();
+  EXPECT_FALSE(loop.TracksListed());
+  EXPECT_EQ(listing.count(), 8u) << "what the query listed is still shown";
+  select({1});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), (std::vector<std::string>{"LeechErr: cannot open /dev/sr0\n\rNo medium found",
+                                                        "Hmmm... Which track shall I grab?"}));
+  EXPECT_TRUE(fs::exists(dir.path() + "LeechErr.tmp"));
+  EXPECT_EQ(grabberStarts(), 1);
+}
+
+TEST_F(GrabLoopTest, DescriptionsListButAreNoTracks) {
+  loop.MenuItem2OnClick();
+  EXPECT_EQ(sessions.last().title, "Leech: Talking to CD-ROM Drive about CD...");
+  sessions.finishLast("", tocText(3));
+  loop.LeechScanTimerOnTimer();
+  EXPECT_FALSE(loop.TracksListed());
+  select({1});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Hmmm... Which track shall I grab?"});
+}
+
+TEST_F(GrabLoopTest, NothingToGrab) {
+  scan(3);
+  listing.setSelected(2, true);
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Hmmm... Which track shall I grab?"});
+
+  // Every track declined: straight back to idle, no message.
+  RecordingMessages quiet;
+  WriteFile(grabbed(1), "old");
+  WriteFile(grabbed(2), "old");
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  EXPECT_FALSE(loop.busy());
+  EXPECT_EQ(grabberStarts(), 1);
+  EXPECT_EQ(messages.texts().size(), 3u);
+  EXPECT_EQ(messages.texts()[1], "File named: " + grabbed(1) + " already exists! OverWrite ?");
+  EXPECT_EQ(view.calls.back(), "ENABLEUI");
+}
+
+TEST_F(GrabLoopTest, TrackAlreadyOnTheEncodingListIsNotGrabbed) {
+  scan(3);
+  WriteFile(grabbed(2), "old");
+  encodingList.append(grabbed(2));
+  WriteFile(settings.EnvSet.OutPath + "Track_03.mp3", "old");
+  messages.answerNext(true);  // overwrite track 2's WAV
+  messages.answerNext(false); // but not track 3's MP3
+  select({1, 2, 3});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), (std::vector<std::string>{
+                                  "File named: " + grabbed(2) + " already exists! OverWrite ?",
+                                  "Already have track 2 on encoding list!",
+                                  "File named: " + settings.EnvSet.OutPath + "Track_03.mp3 already exists! OverWrite ?"}));
+  EXPECT_EQ(listing.selectedTracks(), std::vector<int>{1});
+  EXPECT_EQ(grabberArgs(1)[2], "1");
+}
+
+TEST_F(GrabLoopTest, AddModeAddsEachTrackWhenItsGrabHasEnded) {
+  scan(12);
+  select({12, 3});
+  loop.ButtonCloseOnClick();
+  EXPECT_TRUE(grabTimer.active);
+  EXPECT_EQ(grabTimer.interval, 2500);
+  EXPECT_EQ(settings.LeechSet.CurrentTrack, 3);
+  EXPECT_EQ(sessions.last().title, "Leech: Leeching track: 3");
+  EXPECT_EQ(sessions.last().command.args,
+            (std::vector<std::string>{"/dev/sr0", "t", "3", settings.LeechSet.TempPath + "Track", "-d0", "-b0", "-r0",
+                                      "-s0", "-m0", "-j0", "-w0"}));
+  grabTick();
+  EXPECT_TRUE(encodingList.empty()) << "not before the grab has ended";
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(entries(), std::vector<std::string>{grabbed(3)});
+  EXPECT_EQ(settings.LeechSet.CurrentTrack, 12);
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(entries(), (std::vector<std::string>{grabbed(3), grabbed(12)}));
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_FALSE(loop.busy());
+  EXPECT_EQ(view.captions.back(), "CD Leeching");
+  EXPECT_EQ(view.captions[view.captions.size() - 2], "Leeching track: 12");
+  EXPECT_FALSE(encoding.active()) << "adding starts no run";
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(GrabLoopTest, JustGrabAddsNothing) {
+  view.mode = AfterGrab::JustGrab;
+  scan(2);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  grabberFinishes();
+  grabTick();
+  grabberFinishes();
+  grabTick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_TRUE(fs::exists(grabbed(1)) && fs::exists(grabbed(2)));
+}
+
+TEST_F(GrabLoopTest, AutoEncodeAlternatesGrabbingAndEncoding) {
+  view.mode = AfterGrab::AutoEncode;
+  encodingView.autoEncode = true;
+  settings.EnvSet.EraseAfterEncoding = true;
+  scan(3);
+  select({1, 2, 3});
+  loop.ButtonCloseOnClick();
+  for (int track = 1; track <= 3; ++track) {
+    EXPECT_EQ(settings.LeechSet.CurrentTrack, track);
+    grabberFinishes();
+    grabTick();
+    EXPECT_EQ(view.captions.back(), "Encoding Track: " + std::to_string(track));
+    EXPECT_EQ(entries(), std::vector<std::string>{grabbed(track)});
+    ASSERT_TRUE(ui.runNext()) << "the encoding run starts";
+    const int grabsSoFar = grabberStarts();
+    grabTick();
+    grabTick();
+    EXPECT_EQ(grabberStarts(), grabsSoFar) << "the next grab waits for the encoder";
+    sessions.finishLast(kGoodReport);
+    encodeTick();
+    encodeTick();
+    EXPECT_FALSE(encoding.active());
+    EXPECT_FALSE(fs::exists(grabbed(track))) << "erased after encoding, never asked";
+    grabTick();
+  }
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(GrabLoopTest, AFailedEncodingRunDoesNotEndTheGrabRun) {
+  view.mode = AfterGrab::AutoEncode;
+  scan(2);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  grabberFinishes();
+  grabTick();
+  ASSERT_TRUE(ui.runNext());
+  sessions.finishLast("l3enc: cannot read input\n");
+  encodeTick();
+  EXPECT_FALSE(encoding.active());
+  grabTick();
+  EXPECT_EQ(settings.LeechSet.CurrentTrack, 2);
+  EXPECT_TRUE(grabTimer.active);
+  EXPECT_EQ(messages.texts().size(), 1u);
+}
+
+TEST_F(GrabLoopTest, StopNowAndOnTrackDone) {
+  scan(3);
+  select({1, 2, 3});
+  loop.ButtonCloseOnClick();
+  loop.MenuItem10OnClick();
+  EXPECT_EQ(sessions.stops.size(), 1u);
+  EXPECT_TRUE(grabTimer.active);
+  grabTick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encodingList.empty()) << "the interrupted track is not added";
+
+  select({2, 3});
+  loop.ButtonCloseOnClick();
+  loop.MenuItem11OnClick();
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(entries(), std::vector<std::string>{grabbed(2)});
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(GrabLoopTest, StopNowWhileTheEncoderWorksFindsTheGrabberGone) {
+  view.mode = AfterGrab::AutoEncode;
+  scan(2);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  grabberFinishes();
+  grabTick();
+  ASSERT_TRUE(ui.runNext());
+  loop.MenuItem10OnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Cannot stop it! Error: 3"});
+  grabTick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encoding.active()) << "the encoding run goes on";
+}
+
+TEST_F(GrabLoopTest, OneGrabberSessionAtATime) {
+  loop.BitBtn1OnClick();
+  loop.MenuItem1OnClick();
+  loop.MenuItem2OnClick();
+  loop.BitBtn1OnClick();
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(grabberStarts(), 1) << "refused while a scan runs";
+  sessions.finishLast("", tocText(2));
+  loop.LeechScanTimerOnTimer();
+
+  select({1});
+  loop.ButtonCloseOnClick();
+  loop.BitBtn1OnClick();
+  loop.MenuItem1OnClick();
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(grabberStarts(), 2) << "refused while a grab runs";
+  EXPECT_FALSE(scanTimer.active);
+  EXPECT_EQ(listing.count(), 8u) << "the listing is left alone";
+  grabberFinishes();
+  grabTick();
+
+  // The grab stop commands do not touch a query.
+  loop.BitBtn1OnClick();
+  loop.MenuItem10OnClick();
+  loop.MenuItem11OnClick();
+  EXPECT_TRUE(scanTimer.active);
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(sessions.stops.empty());
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(GrabLoopTest, FailedGrabberStartsEndAtOnceAndAddNothing) {
+  scan(2);
+  select({1, 2});
+  sessions.failNextStart = true;
+  loop.ButtonCloseOnClick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_FALSE(loop.busy());
+  EXPECT_EQ(view.calls.back(), "ENABLEUI");
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"cannot start /opt/tonvik/leech"});
+  EXPECT_TRUE(encodingList.empty());
+
+  sessions.failNextStart = true;
+  loop.BitBtn1OnClick();
+  EXPECT_FALSE(scanTimer.active);
+  EXPECT_EQ(view.captions.back(), "CD Leeching");
+  EXPECT_EQ(messages.texts().size(), 2u);
+}
+
+TEST_F(GrabLoopTest, MissingOrUnreadableOutputIsReportedOnce) {
+  scan(2);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  sessions.finishLast("", "");  // ended well, but wrote no file
+  grabTick();
+  grabTick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Leech wrote no file " + grabbed(1) + "!"});
+
+  select({2});
+  loop.ButtonCloseOnClick();
+  grabberFinishes();
+  fs::remove(dir.path() + "LeechErr.tmp");
+  grabTick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_EQ(messages.texts().back(), "Cannot read " + dir.path() + "LeechErr.tmp!");
+
+  loop.BitBtn1OnClick();
+  sessions.finishLast("", "");
+  fs::remove(dir.path() + "LeechOut.tmp");
+  fs::remove(dir.path() + "LeechErr.tmp");
+  loop.LeechScanTimerOnTimer();
+  EXPECT_FALSE(loop.busy());
+  EXPECT_EQ(messages.texts().size(), 3u);
+  EXPECT_EQ(view.calls.back(), "ENABLEUI");
+}
+
+TEST_F(GrabLoopTest, GrabErrorEndsTheRunWithoutHandingOn) {
+  scan(2);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  WriteFile(grabbed(1), "partial");
+  sessions.finishLast("read error at sector 1234\nuncorrectable\n", "");
+  grabTick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"LeechErr: uncorrectable\n\rread error at sector 1234"});
+  EXPECT_TRUE(fs::exists(grabbed(1)));
+  EXPECT_EQ(listing.selectedTracks(), std::vector<int>{2});
+}
+
+}  // namespace
+}  // namespace tonvik
