@@ -63,7 +63,11 @@ public:
   VirtualDisplay() {
     const auto xvfb = FindProgram("Xvfb", {}, "/usr/bin:/bin");
     if (xvfb.error != 0) return;
-    number_ = std::to_string(200 + ::getpid() % 700);
+    // A display number nobody holds: no lock file and no socket.
+    for (int n = 200 + ::getpid() % 700;; ++n) {
+      number_ = std::to_string(n);
+      if (!fs::exists("/tmp/.X" + number_ + "-lock") && !fs::exists("/tmp/.X11-unix/X" + number_)) break;
+    }
     const std::string display = ":" + number_;
     std::vector<std::string> args = {"Xvfb", display, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
     std::vector<char*> argv;
