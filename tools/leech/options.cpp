@@ -24,7 +24,9 @@ struct NumberOption {
 // make no sense for the library (a negative retry count, a zero-sector read).
 constexpr NumberOption kNumberOptions[] = {
     {'d', "spin-up delay", 0, 120, &GrabOptions::spinUpDelay},
-    {'b', "sectors per read", 1, 100, &GrabOptions::sectorsPerRead},
+    // Paranoia cannot verify one-sector reads: their boundaries fall on the
+    // same place in every pass.
+    {'b', "sectors per read", 2, 100, &GrabOptions::sectorsPerRead},
     {'r', "sector retries", 0, 100, &GrabOptions::sectorRetries},
     {'s', "jitter skew", 1, 100, &GrabOptions::jitterSkew},
     {'m', "jitter match", 1, 100, &GrabOptions::jitterMatch},

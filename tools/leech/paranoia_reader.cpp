@@ -154,8 +154,13 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
   // Full verification, but allowed to give up on a stretch after the retry
   // limit: with NEVERSKIP a scratch would make the grab retry for ever.
   cdio_paranoia_modeset(p, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-  cdio_paranoia_overlapset(p, std::min(options.jitterSkew, kMaxOverlapSectors));
-  const int cacheSectors = std::max(1, options.bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW);
+  // Paranoia verifies a stretch only where two of its passes overlap it; a
+  // pass shorter than about twice the overlap never overlaps the next one
+  // far enough, and every sector would end up unverified.
+  const int overlap = std::min(options.jitterSkew, kMaxOverlapSectors);
+  const int cacheSectors =
+      std::max(2 * overlap + 8, options.bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW);
+  cdio_paranoia_overlapset(p, overlap);
   cdio_paranoia_cachemodel_size(p, cacheSectors);
   // Paranoia compares its limit with its retry count only at every fifth
   // failed attempt, so the limit is rounded up to a multiple of five.
@@ -171,7 +176,7 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
 
   std::printf("Reading %d sectors at a time, overlap %d sectors, %d sectors per pass, "
               "%d read retries, paranoia retry limit %d\n",
-              d->nsectors, std::min(options.jitterSkew, kMaxOverlapSectors), cacheSectors,
+              d->nsectors, overlap, cacheSectors,
               options.sectorRetries, reader->retryLimit_);
   if (!isImage && options.spinUpDelay > 0) {
     std::vector<char> sector(CDIO_CD_FRAMESIZE_RAW);
@@ -212,8 +217,16 @@ const int16_t* ParanoiaReader::readNext(std::string& error) {
 }
 
 std::vector<SectorStretch> ParanoiaReader::takeUnverified() {
+  // Paranoia reads ahead past the track's end for its overlap; what it gives
+  // up on there is never handed out for this track.
   std::vector<SectorStretch> taken;
-  taken.swap(gCallback.unverified);
+  for (SectorStretch stretch : gCallback.unverified) {
+    if (stretch.last < first_ || stretch.first > last_) continue;
+    stretch.first = std::max(stretch.first, first_);
+    stretch.last = std::min(stretch.last, last_);
+    taken.push_back(stretch);
+  }
+  gCallback.unverified.clear();
   return taken;
 }
 

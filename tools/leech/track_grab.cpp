@@ -97,10 +97,16 @@ GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
   GrabResult result;
   result.outcome = flaws.empty() ? GrabResult::Outcome::Grabbed
                                  : GrabResult::Outcome::GrabbedWithFlaws;
-  for (const SectorStretch& stretch : flaws)
+  // A badly scratched disc can give thousands of stretches; the first few
+  // say where, the count says how bad.
+  constexpr size_t kListedStretches = 10;
+  for (size_t i = 0; i < flaws.size() && i < kListedStretches; ++i)
     result.errorLines.push_back("leech: track " + std::to_string(track) + ": " +
-                                stretchText(stretch) +
-                                " could not be verified and are kept as read");
+                                stretchText(flaws[i]) + " could not be verified, kept as read");
+  if (flaws.size() > kListedStretches)
+    result.errorLines.push_back("leech: track " + std::to_string(track) + ": and " +
+                                std::to_string(flaws.size() - kListedStretches) +
+                                " more unverified stretches");
   if (!flaws.empty())
     result.errorLines.push_back("leech: track " + std::to_string(track) + " written to " +
                                 finalName + " with " + std::to_string(flaws.size()) +
