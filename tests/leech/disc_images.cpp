@@ -12,7 +12,7 @@ constexpr long kFramesPerSector = 588;
 constexpr int kSectorBytes = 2352;
 
 std::string msf(long sectors) {
-  char text[16];
+  char text[64];
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", sectors / 4500, (sectors / 75) % 60,
                 sectors % 75);
   return text;
@@ -137,7 +137,7 @@ void writeImage(const ImageSpec& image, const std::filesystem::path& dir) {
   cue << "FILE " << quoted(binName) << " BINARY\n";
   for (size_t i = 0; i < image.tracks.size(); ++i) {
     const TrackSpec& spec = image.tracks[i];
-    char number[8];
+    char number[32];
     std::snprintf(number, sizeof number, "%02zu", i + 1);
     cue << "  TRACK " << number << (spec.audio ? " AUDIO\n" : " MODE1/2352\n");
     if (!spec.title.empty()) cue << "    TITLE " << quoted(spec.title) << "\n";
