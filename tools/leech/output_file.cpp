@@ -57,15 +57,27 @@ TrackFile::~TrackFile() {
   disarmPartFileRemoval();
 }
 
+namespace {
+constexpr size_t kPendingSamples = 44100 * 2;  // one second of stereo
+}
+
 bool TrackFile::write(const int16_t* samples, long frames, std::string& error) {
-  if (sf_writef_short(file_.get(), samples, frames) != frames) {
+  pending_.insert(pending_.end(), samples, samples + frames * 2);
+  return pending_.size() < kPendingSamples || flush(error);
+}
+
+bool TrackFile::flush(std::string& error) {
+  const auto frames = static_cast<sf_count_t>(pending_.size() / 2);
+  if (frames > 0 && sf_writef_short(file_.get(), pending_.data(), frames) != frames) {
     error = "cannot write " + partName_ + ": " + sf_strerror(file_.get());
     return false;
   }
+  pending_.clear();
   return true;
 }
 
 bool TrackFile::commit(std::string& error) {
+  if (!flush(error)) return false;
   const int closed = sf_close(file_.release());
   if (closed != 0) {
     error = "cannot finish " + partName_ + ": " + sf_error_number(closed);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace leech {
 
@@ -36,10 +37,14 @@ class TrackFile {
 
  private:
   TrackFile(std::string finalName, SndfileHandle file);
+  bool flush(std::string& error);
 
   std::string finalName_;
   std::string partName_;
   SndfileHandle file_;
+  // libsndfile writes straight through; a second of audio per write keeps
+  // the grab from making one system call per sector.
+  std::vector<int16_t> pending_;
   bool committed_ = false;
 };
 

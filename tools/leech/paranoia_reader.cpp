@@ -28,6 +28,10 @@ namespace leech {
 namespace {
 
 constexpr int kMaxOverlapSectors = 32;  // paranoia's MAX_SECTOR_OVERLAP
+// cdio-paranoia 10.2+2.0.1 writes into freed memory (and crashes) with a
+// cache model much above its own default of 1200 sectors, as measured on the
+// 10-minute benchmark image; passes are never made longer than that.
+constexpr int kMaxPassSectors = 1200;
 
 struct CallbackState {
   ReadStatistics statistics;
@@ -158,8 +162,8 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
   // pass shorter than about twice the overlap never overlaps the next one
   // far enough, and every sector would end up unverified.
   const int overlap = std::min(options.jitterSkew, kMaxOverlapSectors);
-  const int cacheSectors =
-      std::max(2 * overlap + 8, options.bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW);
+  const int cacheSectors = std::clamp(options.bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW,
+                                      2 * overlap + 8, kMaxPassSectors);
   cdio_paranoia_overlapset(p, overlap);
   cdio_paranoia_cachemodel_size(p, cacheSectors);
   // Paranoia compares its limit with its retry count only at every fifth
