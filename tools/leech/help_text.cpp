@@ -40,7 +40,8 @@ Grab options, the number written right after the letter (-b27):
                                                                   default 9
   -wN    buffer in kB: paranoia's cache model, the audio it reads per pass
          so that re-reads come from the disc, not the drive's cache
-         (N*1024/2352 sectors)                                    default 64
+         (N*1024/2352 sectors, at least twice the overlap plus 8, at
+         most 1200)                                               default 64
 
 The track is written to NAME.part and renamed when complete; on a failure
 or on SIGTERM, SIGINT or SIGHUP the part file is removed. Progress goes to
