@@ -1,0 +1,67 @@
+// Disc images with known content for the grabber's tests and benchmark,
+// written at test time by writeImage(). Every image is one .bin of raw
+// 2352-byte sectors with track 1 at sector 0 (libcdio adds the 150-sector
+// lead-in gap, so track 1 starts at 00:02.00), described by a cue sheet
+// NAME.cue and, for "tones", also by a cdrdao NAME.toc on the same .bin.
+//
+// Sector layout (sector numbers as the grabber prints them, from track 1):
+//   tones   3 audio tracks, CD-Text, MCN 0123456789012, ISRCs on tracks 1, 3
+//             track 1  sectors    0-224  (225, 3 s)
+//             track 2  sectors  225-374  (150, 2 s)
+//             track 3  sectors  375-674  (300, 4 s)      lead-out 675
+//   mixed   2 audio tracks and a mode 1 data track, no CD-Text
+//             track 1  sectors    0-149  (150)
+//             track 2  sectors  150-299  (150)
+//             track 3  sectors  300-449  (150, data)     lead-out 450
+//   eleven  11 audio tracks of 75 sectors (1 s) each: track N at
+//             75*(N-1), lead-out 825; CD-Text titles only
+//   stop    1 audio track of 4500 sectors (60 s): long enough to stop a
+//             grab halfway
+//   bench   10 audio tracks of 4500 sectors (60 s), 10 minutes in all
+//
+// Audio: track N of an image is a tone on the left and another on the right
+// (left 200 + 60*N Hz, right 1.5 times that plus 13 Hz), rising in loudness
+// over the track, so that a swapped channel, a swapped byte or a shift by any
+// number of samples shows in a comparison. Data sectors carry the mode 1 sync
+// pattern and header, then zeros.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+struct TrackSpec {
+  long sectors = 0;
+  bool audio = true;
+  std::string title;      // CD-Text, empty for none
+  std::string performer;  // CD-Text, empty for none
+  std::string isrc;       // empty for none
+};
+
+struct ImageSpec {
+  std::string name;
+  std::vector<TrackSpec> tracks;
+  std::string albumTitle, albumPerformer, catalog;
+  bool withToc = false;
+
+  long trackStart(int track) const;  // first sector of track (1-based)
+  long leadOut() const;
+};
+
+ImageSpec tonesImage();
+ImageSpec mixedImage();
+ImageSpec elevenImage();
+ImageSpec stopImage();
+ImageSpec benchImage();
+
+// The samples of an audio track, interleaved left/right, as a grab must
+// deliver them.
+std::vector<int16_t> trackSamples(const ImageSpec& image, int track);
+
+// Writes NAME.bin, NAME.cue and (withToc) NAME.toc into dir.
+void writeImage(const ImageSpec& image, const std::filesystem::path& dir);
+
+}  // namespace fixtures

@@ -1,0 +1,42 @@
+// Running the built leech from the tests: with arguments, an optional
+// working directory, and its standard output and error captured. The disc
+// images are written once per test process into a temporary directory.
+#pragma once
+
+#include "disc_images.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace leechtest {
+
+struct LeechRun {
+  int exitCode = -1;    // -1 when ended by a signal
+  int signal = 0;
+  std::string out, err;
+};
+
+LeechRun runLeech(const std::vector<std::string>& args, const std::string& cwd = {});
+
+// Starts leech without waiting; finishLeech() collects it.
+struct StartedLeech {
+  pid_t pid = -1;
+  std::string outFile, errFile;
+};
+StartedLeech startLeech(const std::vector<std::string>& args, const std::string& scratchDir);
+LeechRun finishLeech(const StartedLeech& started);
+
+// Directory holding tones.{bin,cue,toc}, mixed.*, eleven.* and stop.*,
+// ending in "/".
+const std::string& imageDir();
+
+// A fresh empty directory for one test's output, ending in "/".
+std::string freshDir();
+
+std::vector<std::string> lines(const std::string& text);
+std::string readBytes(const std::string& path);
+bool fileExists(const std::string& path);
+
+}  // namespace leechtest

@@ -1,0 +1,54 @@
+#include "tools/leech/help_text.h"
+
+namespace leech {
+
+std::string helpText() {
+  return R"(Usage: leech DRIVE toc          table of contents
+       leech DRIVE I            description of the drive
+       leech DRIVE D            description of the disc (CD-Text, disc IDs)
+       leech DRIVE t N PREFIX [options]
+                                grab track N to PREFIX_0N.wav (N below 10)
+                                or PREFIX_N.wav (N from 10)
+       leech --help | --version
+
+DRIVE is a CD drive (/dev/sr0, /dev/cdrom) or a disc image: a .cue with the
+.bin of the same base name, a cdrdao .toc, or a Nero .nrg.
+
+Grab options, the number written right after the letter (-b27):
+  -Fraw  write headerless 16-bit little-endian stereo PCM to PREFIX_NN.raw
+         instead of a WAV file
+  -a     abort the track when a stretch cannot be read and verified after
+         the retries: no file is left; without -a the stretch is kept as
+         read, the file is written and the stretch is reported on standard
+         error (exit status 3)
+  -o     override capability detection: grab even if the drive says it
+         cannot read CD-DA, and use -b as given even above the number of
+         sectors per read cdio-paranoia found safe for the drive
+  -dN    spin-up delay: read once, then wait N seconds before grabbing
+         (drives only; images have nothing to spin up)           default 1
+  -bN    sectors per low-level read, capped without -o            default 27
+  -rN    retries of a low-level read the drive reports failed;
+         a failing multi-sector read is then tried sector by sector  default 5
+  -sN    jitter skew: paranoia's overlap in sectors between successive
+         reads, used to line them up (cdio_paranoia_overlapset); at most 32
+                                                                  default 5
+  -mN    jitter match: accepted and checked (1 to 100) but without effect:
+         cdio-paranoia fixes the length of a match itself         default 3
+  -jN    jitter retries: how often paranoia re-reads a stretch it cannot
+         verify before it gives up on it; paranoia checks the limit every
+         fifth attempt, so N is rounded up to a multiple of 5 (at least 5)
+                                                                  default 9
+  -wN    buffer in kB: paranoia's cache model, the audio it reads per pass
+         so that re-reads come from the disc, not the drive's cache
+         (N*1024/2352 sectors, at least twice the overlap plus 8, at
+         most 1200)                                               default 64
+
+The track is written to NAME.part and renamed when complete; on a failure
+or on SIGTERM, SIGINT or SIGHUP the part file is removed. Progress goes to
+standard output; standard error stays empty unless the request fails.
+Exit status: 0 done, 1 failed, 2 usage error, 3 grabbed with unverified
+stretches. The manual is leech.inf beside the program.
+)";
+}
+
+}  // namespace leech

@@ -1,0 +1,38 @@
+// The libcdio log handler: keeps the last problem for error messages and,
+// during a grab, echoes every line to standard output as progress detail.
+#include "tools/leech/library_log.h"
+
+#include <cdio/logging.h>
+
+#include <cstdio>
+
+namespace leech {
+namespace {
+
+bool gEcho = false;
+std::string gLastProblem;
+
+void handler(cdio_log_level_t level, const char message[]) {
+  const bool problem = level >= CDIO_LOG_WARN;
+  noteLibraryMessage(message ? message : "", problem);
+}
+
+}  // namespace
+
+void captureLibraryLog(bool echoToStdout) {
+  gEcho = echoToStdout;
+  cdio_loglevel_default = CDIO_LOG_INFO;
+  cdio_log_set_handler(handler);
+}
+
+std::string lastLibraryMessage() { return gLastProblem; }
+
+void noteLibraryMessage(const std::string& text, bool isError) {
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.empty()) return;
+  if (isError) gLastProblem = line;
+  if (gEcho) std::printf("library: %s\n", line.c_str());
+}
+
+}  // namespace leech

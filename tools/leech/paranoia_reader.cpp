@@ -1,0 +1,258 @@
+// How the grab options reach the library:
+//   -b  sectors per low-level read (the drive's nsectors); capped at what
+//       cdio-paranoia found safe for the drive unless -o is given;
+//   -r  retries of a low-level read the drive reports failed, done by a thin
+//       wrapper around the drive's read function (the library's own fixed
+//       retry loop is switched off so that -r is the only count);
+//   -s  paranoia's overlap in sectors (cdio_paranoia_overlapset), at most 32;
+//   -j  paranoia's retry limit for a stretch it cannot verify;
+//   -w  paranoia's cache model: how many sectors it reads per pass, so that
+//       re-reads come from the disc and not from the drive's own cache;
+//   -d  spin-up: one read, then the delay, before the grab (drives only);
+//   -o  also skips the drive's "cannot read CD-DA" refusal.
+// -m is checked but the library has no setting for it (see leech.inf).
+// cdio-paranoia's callback and the drive's read function take no user
+// pointer, so their state lives in this file; one grab runs per process.
+#include "tools/leech/paranoia_reader.h"
+
+#include "tools/leech/library_log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <unistd.h>
+
+namespace leech {
+namespace {
+
+constexpr int kMaxOverlapSectors = 32;  // paranoia's MAX_SECTOR_OVERLAP
+// cdio-paranoia 10.2+2.0.1 writes into freed memory (and crashes) with a
+// cache model much above its own default of 1200 sectors, as measured on the
+// 10-minute benchmark image; passes are never made longer than that.
+constexpr int kMaxPassSectors = 1200;
+
+struct CallbackState {
+  ReadStatistics statistics;
+  std::vector<SectorStretch> unverified;
+};
+CallbackState gCallback;
+
+void addUnverified(long sector) {
+  std::vector<SectorStretch>& list = gCallback.unverified;
+  if (!list.empty() && sector >= list.back().first && sector <= list.back().last + 1) {
+    list.back().last = std::max(list.back().last, sector);
+    return;
+  }
+  list.push_back({sector, sector});
+}
+
+void onParanoiaEvent(long position, paranoia_cb_mode_t mode) {
+  switch (mode) {
+    case PARANOIA_CB_READERR:
+      ++gCallback.statistics.readErrors;
+      break;
+    case PARANOIA_CB_FIXUP_EDGE:
+    case PARANOIA_CB_FIXUP_ATOM:
+    case PARANOIA_CB_FIXUP_DROPPED:
+    case PARANOIA_CB_FIXUP_DUPED:
+      ++gCallback.statistics.fixups;
+      break;
+    case PARANOIA_CB_SKIP:
+      // position counts 16-bit words from the start of the disc.
+      ++gCallback.statistics.skips;
+      addUnverified(position / CD_FRAMEWORDS);
+      break;
+    default:
+      break;
+  }
+}
+
+using ReadFunction = long (*)(cdrom_drive_t*, void*, lsn_t, long);
+ReadFunction gLibraryRead = nullptr;
+int gSectorRetries = 0;
+
+long readOnce(cdrom_drive_t* d, void* buffer, lsn_t begin, long sectors) {
+  for (int attempt = 0; attempt <= gSectorRetries; ++attempt) {
+    const long got = gLibraryRead(d, buffer, begin, sectors);
+    if (got > 0) return got;
+  }
+  return -1;
+}
+
+// A multi-sector read that keeps failing is tried sector by sector, so the
+// readable start of the stretch is kept and paranoia learns exactly where
+// the bad sector is.
+long readWithRetries(cdrom_drive_t* d, void* buffer, lsn_t begin, long sectors) {
+  const long got = readOnce(d, buffer, begin, sectors);
+  if (got > 0 || sectors == 1) return got > 0 ? got : -7;
+  long done = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < sectors &&
+         readOnce(d, bytes + done * CDIO_CD_FRAMESIZE_RAW, begin + static_cast<lsn_t>(done), 1) > 0)
+    ++done;
+  return done > 0 ? done : -7;
+}
+
+}  // namespace
+
+std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage, int track,
+                                                     const GrabOptions& options,
+                                                     std::string& error) {
+  std::unique_ptr<ParanoiaReader> reader(new ParanoiaReader());
+  char* identifyMessages = nullptr;
+  // LOGIT keeps the library's messages in buffers; PRINTIT would write them
+  // to standard error, which Tonvik reads as a failure.
+  reader->drive_.reset(cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_LOGIT, &identifyMessages));
+  if (identifyMessages) {
+    CddapMessage owned(identifyMessages);
+    std::istringstream lines(owned.get());
+    for (std::string line; std::getline(lines, line);) noteLibraryMessage(line, false);
+  }
+  if (!reader->drive_) {
+    error = "the drive cannot be used for digital audio";
+    return nullptr;
+  }
+  cdrom_drive_t* d = reader->drive_.get();
+  cdio_cddap_verbose_set(d, CDDA_MESSAGE_LOGIT, CDDA_MESSAGE_LOGIT);
+
+  // Paranoia would otherwise guess the byte order from the first audio it
+  // reads and may swap a quiet or odd track. Images hold little-endian
+  // samples, and MMC drives deliver CD-DA little-endian too.
+  d->bigendianp = 0;
+  const int opened = cdio_cddap_open(d);
+  reader->drainLibraryMessages();
+  if (opened != 0) {
+    error = "cannot read digital audio from the disc";
+    if (!reader->lastLibraryError_.empty()) error += " (" + reader->lastLibraryError_ + ")";
+    return nullptr;
+  }
+
+  if (!isImage && !options.overrideDetection) {
+    cdio_drive_read_cap_t read = 0;
+    cdio_drive_write_cap_t write = 0;
+    cdio_drive_misc_cap_t misc = 0;
+    cdio_get_drive_cap(cdio, &read, &write, &misc);
+    const bool known = !(read & (CDIO_DRIVE_CAP_UNKNOWN | CDIO_DRIVE_CAP_ERROR));
+    if (known && !(read & CDIO_DRIVE_CAP_READ_CD_DA)) {
+      error = "the drive reports that it cannot read digital audio (CD-DA); -o grabs anyway";
+      return nullptr;
+    }
+  }
+
+  const int librarySectors = d->nsectors > 0 ? d->nsectors : options.sectorsPerRead;
+  d->nsectors = options.overrideDetection ? options.sectorsPerRead
+                                          : std::min(options.sectorsPerRead, librarySectors);
+  gSectorRetries = options.sectorRetries;
+  gLibraryRead = d->read_audio;
+  d->read_audio = readWithRetries;
+  d->error_retry = 0;
+
+  reader->paranoia_.reset(cdio_paranoia_init(d));
+  if (!reader->paranoia_) {
+    error = "cdio-paranoia could not be started";
+    return nullptr;
+  }
+  cdrom_paranoia_t* p = reader->paranoia_.get();
+  // Full verification, but allowed to give up on a stretch after the retry
+  // limit: with NEVERSKIP a scratch would make the grab retry for ever.
+  cdio_paranoia_modeset(p, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+  // Paranoia verifies a stretch only where two of its passes overlap it; a
+  // pass shorter than about twice the overlap never overlaps the next one
+  // far enough, and every sector would end up unverified.
+  const int overlap = std::min(options.jitterSkew, kMaxOverlapSectors);
+  const int cacheSectors = std::clamp(options.bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW,
+                                      2 * overlap + 8, kMaxPassSectors);
+  cdio_paranoia_overlapset(p, overlap);
+  cdio_paranoia_cachemodel_size(p, cacheSectors);
+  // Paranoia compares its limit with its retry count only at every fifth
+  // failed attempt, so the limit is rounded up to a multiple of five.
+  reader->retryLimit_ = std::max(5, (options.jitterRetries + 4) / 5 * 5);
+
+  reader->first_ = cdio_cddap_track_firstsector(d, static_cast<track_t>(track));
+  reader->last_ = cdio_cddap_track_lastsector(d, static_cast<track_t>(track));
+  reader->drainLibraryMessages();
+  if (reader->first_ < 0 || reader->last_ < reader->first_) {
+    error = "the drive gives no sectors for track " + std::to_string(track);
+    return nullptr;
+  }
+
+  std::printf("Reading %d sectors at a time, overlap %d sectors, %d sectors per pass, "
+              "%d read retries, paranoia retry limit %d\n",
+              d->nsectors, overlap, cacheSectors,
+              options.sectorRetries, reader->retryLimit_);
+  if (!isImage && options.spinUpDelay > 0) {
+    std::vector<char> sector(CDIO_CD_FRAMESIZE_RAW);
+    cdio_cddap_read(d, sector.data(), reader->first_, 1);
+    reader->drainLibraryMessages();
+    std::printf("Spinning up: waiting %d s\n", options.spinUpDelay);
+    std::fflush(stdout);
+    sleep(static_cast<unsigned>(options.spinUpDelay));
+  }
+
+  if (cdio_paranoia_seek(p, reader->first_, SEEK_SET) < 0) {
+    error = "cannot seek to sector " + std::to_string(reader->first_);
+    return nullptr;
+  }
+  reader->next_ = reader->first_;
+  gCallback = CallbackState{};
+  return reader;
+}
+
+ParanoiaReader::~ParanoiaReader() {
+  // Paranoia goes before the drive it reads from.
+  paranoia_.reset();
+  drive_.reset();
+}
+
+const int16_t* ParanoiaReader::readNext(std::string& error) {
+  errno = 0;
+  const int16_t* samples = cdio_paranoia_read_limited(paranoia_.get(), onParanoiaEvent, retryLimit_);
+  drainLibraryMessages();
+  if (!samples) {
+    error = "the drive stopped answering at sector " + std::to_string(next_);
+    if (errno == ENOMEDIUM) error += " (the disc was removed)";
+    else if (!lastLibraryError_.empty()) error += " (" + lastLibraryError_ + ")";
+    return nullptr;
+  }
+  ++next_;
+  return samples;
+}
+
+std::vector<SectorStretch> ParanoiaReader::takeUnverified() {
+  // Paranoia reads ahead past the track's end for its overlap; what it gives
+  // up on there is never handed out for this track.
+  std::vector<SectorStretch> taken;
+  for (SectorStretch stretch : gCallback.unverified) {
+    if (stretch.last < first_ || stretch.first > last_) continue;
+    stretch.first = std::max(stretch.first, first_);
+    stretch.last = std::min(stretch.last, last_);
+    taken.push_back(stretch);
+  }
+  gCallback.unverified.clear();
+  return taken;
+}
+
+const ReadStatistics& ParanoiaReader::statistics() const { return gCallback.statistics; }
+
+void ParanoiaReader::drainLibraryMessages() {
+  cdrom_drive_t* d = drive_.get();
+  if (!d) return;
+  CddapMessage errors(cdio_cddap_errors(d));
+  CddapMessage messages(cdio_cddap_messages(d));
+  if (errors) {
+    std::istringstream lines(errors.get());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) continue;
+      lastLibraryError_ = line;
+      noteLibraryMessage(line, true);
+    }
+  }
+  if (messages) {
+    std::istringstream lines(messages.get());
+    for (std::string line; std::getline(lines, line);) noteLibraryMessage(line, false);
+  }
+}
+
+}  // namespace leech
