@@ -52,6 +52,18 @@ public:
     return true;
   }
 
+  // Runs the tasks posted so far, without waiting for more.
+  void runPending() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      if (tasks_.empty()) return;
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+    }
+  }
+
 private:
   std::mutex mutex_;
   std::condition_variable posted_;

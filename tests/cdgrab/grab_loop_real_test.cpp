@@ -1,0 +1,157 @@
+// The grab loop end to end: the real leech grabs from a generated disc
+// image and the real l3enc encodes, started by the real launcher; the test
+// only plays the timers and the UI thread.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sndfile.h>
+
+#include "cdgrab/grab_loop.h"
+#include "disc_images.h"
+#include "sessions/session_launcher.h"
+#include "tests/l3enc/mp3_probe.h"
+#include "tests/recording_messages.h"
+#include "tests/run_fakes.h"
+#include "tests/temp_dir.h"
+#include "tests/wait_until.h"
+
+namespace tonvik {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+class CdWindowView : public GrabView {
+public:
+  void ENABLEUI() override {}
+  void DISABLEUI() override {}
+  void setCaption(const std::string&) override {}
+  std::string baseName() const override { return "Track"; }
+  AfterGrab afterGrabMode() const override { return mode; }
+  bool allTracksChosen() const override { return false; }
+  AfterGrab mode = AfterGrab::AddToEncodingList;
+};
+
+SessionLauncherOptions besideTheTools() {
+  SessionLauncherOptions options;
+  options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
+  options.windows = false;
+  return options;
+}
+
+std::vector<int16_t> wavSamples(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<int16_t> samples(static_cast<std::size_t>(info.frames * info.channels));
+  sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  return samples;
+}
+
+class RealGrabLoop : public ::testing::Test {
+protected:
+  RealGrabLoop() {
+    fixtures::writeImage(image, dir.path() + "disc");
+    ApplyStartupDefaults(settings, {"l3enc", besideTheTools().exeDir, dir.path() + "mp3/", dir.path() + "tmp/",
+                                    dir.path() + "disc/" + image.name + ".cue"});
+    settings.StartDir = dir.path();
+    settings.EnvSet.Beep = false;
+    settings.RunParam.Bitrate = 128000;
+    fs::create_directories(settings.LeechSet.TempPath);
+    fs::create_directories(settings.EnvSet.OutPath);
+    RunStopped = false;
+  }
+
+  // Plays both windows' timers until the CD window and the encoder are idle.
+  void untilIdle() {
+    ASSERT_TRUE(WaitUntil([&] {
+      ui.runPending();
+      if (scanTimer.isActive()) loop.LeechScanTimerOnTimer();
+      if (grabTimer.isActive()) loop.LeechGrabTimerOnTimer();
+      if (encodeTimer.isActive()) encoding.TimerCheckOnTimer();
+      return !loop.busy() && !encoding.active();
+    }, std::chrono::seconds(180)));
+  }
+  void scanAndGrab(std::initializer_list<int> tracks) {
+    loop.BitBtn1OnClick();
+    untilIdle();
+    ASSERT_TRUE(loop.TracksListed()) << (messages.texts().empty() ? "" : messages.texts()[0]);
+    ASSERT_EQ(listing.count(), 6 + image.tracks.size());
+    for (int t : tracks) listing.setTrackSelected(t, true);
+    loop.ButtonCloseOnClick();
+    untilIdle();
+  }
+  std::string wav(int track) const { return settings.LeechSet.TempPath + "Track_0" + std::to_string(track) + ".wav"; }
+  std::string mp3(int track) const { return settings.EnvSet.OutPath + "Track_0" + std::to_string(track) + ".mp3"; }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < encodingList.count(); ++i) all.push_back(encodingList.entry(i));
+    return all;
+  }
+
+  fixtures::ImageSpec image = fixtures::tonesImage();
+  TempDir dir;
+  LiveSettings settings;
+  TrackListing listing;
+  EncodingList encodingList;
+  RecordingMessages messages;
+  SessionLauncher launcher{messages, besideTheTools()};
+  FakeTimer scanTimer, grabTimer, encodeTimer;
+  QueuedUiThread ui;
+  RecordingTones tones;
+  RecordingView encodingView;
+  CdWindowView view;
+  EncodingRun encoding{{settings, encodingList, launcher, messages, encodeTimer, ui, tones, encodingView}};
+  GrabLoop loop{{settings, listing, launcher, messages, scanTimer, grabTimer, view, encodingList, encoding}};
+};
+
+TEST_F(RealGrabLoop, AddModeGrabsBitExactAndListsTheFiles) {
+  scanAndGrab({3, 1});
+  EXPECT_EQ(entries(), (std::vector<std::string>{wav(1), wav(3)}));
+  EXPECT_EQ(wavSamples(wav(1)), fixtures::trackSamples(image, 1));
+  EXPECT_EQ(wavSamples(wav(3)), fixtures::trackSamples(image, 3));
+  EXPECT_FALSE(fs::exists(wav(2)));
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(RealGrabLoop, JustGrabWritesTheFilesAndListsNothing) {
+  view.mode = AfterGrab::JustGrab;
+  scanAndGrab({1, 2});
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_EQ(wavSamples(wav(2)), fixtures::trackSamples(image, 2));
+  EXPECT_TRUE(fs::exists(wav(1)));
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(RealGrabLoop, AutoEncodeGrabsAndEncodesTrackByTrack) {
+  view.mode = AfterGrab::AutoEncode;
+  encodingView.autoEncode = true;
+  settings.EnvSet.EraseAfterEncoding = true;
+  scanAndGrab({1, 2});
+  EXPECT_TRUE(encodingList.empty());
+  for (int track : {1, 2}) {
+    EXPECT_FALSE(fs::exists(wav(track))) << "erased once encoded";
+    const Mp3Contents contents = probeMp3(mp3(track));
+    ASSERT_TRUE(contents.valid) << mp3(track);
+    EXPECT_EQ(contents.channels, 2);
+    const long long expected = static_cast<long long>(fixtures::trackSamples(image, track).size()) / 2;
+    EXPECT_NEAR(static_cast<double>(contents.framesPerChannel()), static_cast<double>(expected), 1152.0);
+    EXPECT_EQ(contents.id3.at("TIT2"), image.tracks[static_cast<std::size_t>(track - 1)].title)
+        << "the CD-Text title travels through the WAV into the MP3";
+  }
+  EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
+}
+
+TEST_F(RealGrabLoop, NoDiscIsReportedAndNothingIsListed) {
+  settings.LeechSet.CDDrive = dir.path() + "no-such-disc.cue";
+  loop.BitBtn1OnClick();
+  untilIdle();
+  EXPECT_FALSE(loop.TracksListed());
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(messages.texts()[0].rfind("LeechErr: ", 0), 0u);
+  EXPECT_NE(messages.texts()[0].find("no-such-disc.cue"), std::string::npos) << messages.texts()[0];
+}
+
+}  // namespace
+}  // namespace tonvik
