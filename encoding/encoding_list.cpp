@@ -10,6 +10,12 @@ std::optional<std::size_t> EncodingList::indexOf(EntryId id) const {
   return std::nullopt;
 }
 
+std::vector<std::string> EncodingList::paths() const {
+  std::vector<std::string> all;
+  for (const Entry& e : entries_) all.push_back(e.path);
+  return all;
+}
+
 bool EncodingList::contains(const std::string& path) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
 }

@@ -20,6 +20,7 @@ public:
   std::size_t count() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   const std::string& entry(std::size_t index) const { return entries_.at(index).path; }
+  std::vector<std::string> paths() const;
   EntryId idAt(std::size_t index) const { return entries_.at(index).id; }
   std::optional<std::size_t> indexOf(EntryId id) const;
   bool contains(const std::string& path) const;

@@ -84,11 +84,6 @@ protected:
   }
   std::string wav(int track) const { return settings.LeechSet.TempPath + "Track_0" + std::to_string(track) + ".wav"; }
   std::string mp3(int track) const { return settings.EnvSet.OutPath + "Track_0" + std::to_string(track) + ".mp3"; }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> all;
-    for (std::size_t i = 0; i < encodingList.count(); ++i) all.push_back(encodingList.entry(i));
-    return all;
-  }
 
   fixtures::ImageSpec image = fixtures::tonesImage();
   TempDir dir;
@@ -108,7 +103,7 @@ protected:
 
 TEST_F(RealGrabLoop, AddModeGrabsBitExactAndListsTheFiles) {
   scanAndGrab({3, 1});
-  EXPECT_EQ(entries(), (std::vector<std::string>{wav(1), wav(3)}));
+  EXPECT_EQ(encodingList.paths(), (std::vector<std::string>{wav(1), wav(3)}));
   EXPECT_EQ(wavSamples(wav(1)), fixtures::trackSamples(image, 1));
   EXPECT_EQ(wavSamples(wav(3)), fixtures::trackSamples(image, 3));
   EXPECT_FALSE(fs::exists(wav(2)));

@@ -69,16 +69,21 @@ protected:
     WriteFile(grabbed(settings.LeechSet.CurrentTrack), "RIFF");
     sessions.finishLast("", "progress\n");
   }
+  // Auto-encode mode: track 1 grabbed and its encoding run started.
+  void handOverFirstOfTwoTracksForEncoding() {
+    view.mode = AfterGrab::AutoEncode;
+    scan(2);
+    select({1, 2});
+    loop.ButtonCloseOnClick();
+    grabberFinishes();
+    grabTick();
+    ASSERT_TRUE(ui.runNext());
+  }
   void grabTick() {
     if (grabTimer.isActive()) loop.LeechGrabTimerOnTimer();
   }
   void encodeTick() {
     if (encodeTimer.isActive()) encoding.TimerCheckOnTimer();
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> all;
-    for (std::size_t i = 0; i < encodingList.count(); ++i) all.push_back(encodingList.entry(i));
-    return all;
   }
   std::vector<std::string> grabberArgs(std::size_t start) { return sessions.starts.at(start).command.args; }
   int grabberStarts() {
@@ -202,11 +207,11 @@ TEST_F(GrabLoopTest, AddModeAddsEachTrackWhenItsGrabHasEnded) {
   EXPECT_TRUE(encodingList.empty()) << "not before the grab has ended";
   grabberFinishes();
   grabTick();
-  EXPECT_EQ(entries(), std::vector<std::string>{grabbed(3)});
+  EXPECT_EQ(encodingList.paths(), std::vector<std::string>{grabbed(3)});
   EXPECT_EQ(settings.LeechSet.CurrentTrack, 12);
   grabberFinishes();
   grabTick();
-  EXPECT_EQ(entries(), (std::vector<std::string>{grabbed(3), grabbed(12)}));
+  EXPECT_EQ(encodingList.paths(), (std::vector<std::string>{grabbed(3), grabbed(12)}));
   EXPECT_FALSE(grabTimer.active);
   EXPECT_FALSE(loop.busy());
   EXPECT_EQ(view.captions.back(), "CD Leeching");
@@ -241,7 +246,7 @@ TEST_F(GrabLoopTest, AutoEncodeAlternatesGrabbingAndEncoding) {
     grabberFinishes();
     grabTick();
     EXPECT_EQ(view.captions.back(), "Encoding Track: " + std::to_string(track));
-    EXPECT_EQ(entries(), std::vector<std::string>{grabbed(track)});
+    EXPECT_EQ(encodingList.paths(), std::vector<std::string>{grabbed(track)});
     ASSERT_TRUE(ui.runNext()) << "the encoding run starts";
     const int grabsSoFar = grabberStarts();
     grabTick();
@@ -260,13 +265,7 @@ TEST_F(GrabLoopTest, AutoEncodeAlternatesGrabbingAndEncoding) {
 }
 
 TEST_F(GrabLoopTest, AFailedEncodingRunDoesNotEndTheGrabRun) {
-  view.mode = AfterGrab::AutoEncode;
-  scan(2);
-  select({1, 2});
-  loop.ButtonCloseOnClick();
-  grabberFinishes();
-  grabTick();
-  ASSERT_TRUE(ui.runNext());
+  handOverFirstOfTwoTracksForEncoding();
   sessions.finishLast("l3enc: cannot read input\n");
   encodeTick();
   EXPECT_FALSE(encoding.active());
@@ -292,19 +291,13 @@ TEST_F(GrabLoopTest, StopNowAndOnTrackDone) {
   loop.MenuItem11OnClick();
   grabberFinishes();
   grabTick();
-  EXPECT_EQ(entries(), std::vector<std::string>{grabbed(2)});
+  EXPECT_EQ(encodingList.paths(), std::vector<std::string>{grabbed(2)});
   EXPECT_FALSE(grabTimer.active);
   EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(GrabLoopTest, StopNowWhileTheEncoderWorksFindsTheGrabberGone) {
-  view.mode = AfterGrab::AutoEncode;
-  scan(2);
-  select({1, 2});
-  loop.ButtonCloseOnClick();
-  grabberFinishes();
-  grabTick();
-  ASSERT_TRUE(ui.runNext());
+  handOverFirstOfTwoTracksForEncoding();
   loop.MenuItem10OnClick();
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Cannot stop it! Error: 3"});
   grabTick();

@@ -40,11 +40,6 @@ protected:
   void tick() {
     if (timer.isActive()) encoding.TimerCheckOnTimer();
   }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> all;
-    for (std::size_t i = 0; i < list.count(); ++i) all.push_back(list.entry(i));
-    return all;
-  }
   std::string inputOfLastStart() { return sessions.starts.back().command.args.at(0); }
 
   TempDir dir;
@@ -89,7 +84,7 @@ TEST_F(EncodingRunTest, TwoGoodJobsThenTheTonesOneTickLater) {
   EXPECT_EQ(list.count(), 2u) << "still running";
   sessions.finishLast(kGoodReport);
   tick();
-  EXPECT_EQ(entries(), std::vector<std::string>{b});
+  EXPECT_EQ(list.paths(), std::vector<std::string>{b});
   ASSERT_EQ(sessions.starts.size(), 2u);
   EXPECT_EQ(inputOfLastStart(), b);
   EXPECT_TRUE(list.isSelected(0));
@@ -161,7 +156,7 @@ TEST_F(EncodingRunTest, FailingSecondJobOfThree) {
   sessions.finishLast("Bad input file\n");
   tick();
   EXPECT_FALSE(timer.active);
-  EXPECT_EQ(entries(), std::vector<std::string>{c});
+  EXPECT_EQ(list.paths(), std::vector<std::string>{c});
   EXPECT_FALSE(fs::exists(a)) << "the first job ended well and was erased";
   EXPECT_TRUE(fs::exists(b));
   EXPECT_TRUE(fs::exists(c));
@@ -205,7 +200,7 @@ TEST_F(EncodingRunTest, StopOnSongCompletedKeepsOnlyTheRunningEntry) {
   for (const char* name : {"2.wav", "3.wav", "4.wav", "5.wav"}) addInput(name);
   run();
   encoding.MenuItem21OnClick();
-  EXPECT_EQ(entries(), std::vector<std::string>{first});
+  EXPECT_EQ(list.paths(), std::vector<std::string>{first});
   EXPECT_TRUE(timer.active);
   sessions.finishLast(kGoodReport);
   tick();
@@ -226,7 +221,7 @@ TEST_F(EncodingRunTest, StopNowKeepsTheListAndErasesNothing) {
   EXPECT_FALSE(timer.active);
   EXPECT_TRUE(RunStopped);
   EXPECT_EQ(sessions.stops, std::vector<std::uint16_t>{sessions.starts[0].session});
-  EXPECT_EQ(entries(), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(list.paths(), (std::vector<std::string>{a, b}));
   EXPECT_TRUE(list.isSelected(0));
   EXPECT_EQ(view.calls.back(), "ENABLEUI");
   EXPECT_TRUE(fs::exists(a));
@@ -260,7 +255,7 @@ TEST_F(EncodingRunTest, ChangingTheListDuringARunLosesNoUnencodedFile) {
     sessions.finishLast(kGoodReport);
     tick();
     EXPECT_TRUE(fs::exists(a) && fs::exists(b));
-    EXPECT_EQ(entries(), std::vector<std::string>{b});
+    EXPECT_EQ(list.paths(), std::vector<std::string>{b});
     EXPECT_EQ(inputOfLastStart(), b) << "and it is encoded next";
     encoding.MenuItem20OnClick();
     list.removeAll();
@@ -288,7 +283,7 @@ TEST_F(EncodingRunTest, ChangingTheListDuringARunLosesNoUnencodedFile) {
     const std::string f = addInput("f.wav");
     tick();
     EXPECT_FALSE(timer.active);
-    EXPECT_EQ(entries(), std::vector<std::string>{f});
+    EXPECT_EQ(list.paths(), std::vector<std::string>{f});
     EXPECT_TRUE(fs::exists(f));
   }
   EXPECT_EQ(messages.texts(), std::vector<std::string>(3, "Are you sure you want to ERASE ALL input files after encoding?"));
@@ -305,7 +300,7 @@ TEST_F(EncodingRunTest, FailedStartEndsTheRunAtTheNextTick) {
   EXPECT_TRUE(RunStopped);
   tick();
   EXPECT_FALSE(timer.active);
-  EXPECT_EQ(entries(), std::vector<std::string>{b}) << "the entry that did not start leaves the list";
+  EXPECT_EQ(list.paths(), std::vector<std::string>{b}) << "the entry that did not start leaves the list";
   EXPECT_TRUE(fs::exists(a));
   const auto texts = messages.texts();
   ASSERT_EQ(texts.size(), 3u);
@@ -328,7 +323,7 @@ TEST_F(EncodingRunTest, UnreadableReportOrUnerasableInputEndTheRunOnce) {
     tick();
     tick();
     EXPECT_FALSE(timer.active);
-    EXPECT_EQ(entries(), std::vector<std::string>{b});
+    EXPECT_EQ(list.paths(), std::vector<std::string>{b});
     EXPECT_EQ(messages.texts().size(), 2u);
     list.removeAll();
   }
@@ -345,7 +340,7 @@ TEST_F(EncodingRunTest, UnreadableReportOrUnerasableInputEndTheRunOnce) {
     tick();
     EXPECT_FALSE(timer.active);
     EXPECT_TRUE(RunStopped);
-    EXPECT_EQ(entries(), std::vector<std::string>{c});
+    EXPECT_EQ(list.paths(), std::vector<std::string>{c});
     EXPECT_TRUE(fs::exists(c));
     const auto texts = messages.texts();
     ASSERT_EQ(texts.size(), 4u);

@@ -14,12 +14,6 @@ using test::RecordingMessages;
 using test::TempDir;
 using test::WriteFile;
 
-std::vector<std::string> entries(const EncodingList& list) {
-  std::vector<std::string> all;
-  for (std::size_t i = 0; i < list.count(); ++i) all.push_back(list.entry(i));
-  return all;
-}
-
 TEST(ListEditing, DuplicatesAreRefusedByExactPath) {
   TempDir out;
   EncodingList list;
@@ -27,7 +21,7 @@ TEST(ListEditing, DuplicatesAreRefusedByExactPath) {
   EXPECT_TRUE(MenuItem1OnClick(list, "/wav/song.wav", out.path(), messages));
   EXPECT_FALSE(MenuItem1OnClick(list, "/wav/song.wav", out.path(), messages));
   EXPECT_TRUE(MenuItem1OnClick(list, "/wav/Song.wav", out.path(), messages));
-  EXPECT_EQ(entries(list), (std::vector<std::string>{"/wav/song.wav", "/wav/Song.wav"}));
+  EXPECT_EQ(list.paths(), (std::vector<std::string>{"/wav/song.wav", "/wav/Song.wav"}));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Already have this file!"});
 }
 
@@ -69,11 +63,11 @@ TEST(ListEditing, RemoveSelectedKeepsTheRestInOrder) {
   EncodingList list;
   for (const char* path : {"a", "b", "c", "d"}) list.append(path);
   MenuItem3OnClick(list);
-  EXPECT_EQ(entries(list), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(list.paths(), (std::vector<std::string>{"a", "b", "c", "d"}));
   list.setSelected(0, true);
   list.setSelected(2, true);
   MenuItem3OnClick(list);
-  EXPECT_EQ(entries(list), (std::vector<std::string>{"b", "d"}));
+  EXPECT_EQ(list.paths(), (std::vector<std::string>{"b", "d"}));
   EXPECT_EQ(list.selectedCount(), 0u);
   MenuItem2OnClick(list);
   EXPECT_TRUE(list.empty());
