@@ -26,14 +26,24 @@ void TrackListing::deselectAll() {
   changed();
 }
 
+namespace {
+
+// The row of a track, or none for a track number below 1.
+std::optional<std::size_t> rowOf(int track) {
+  if (track < 1) return std::nullopt;
+  return static_cast<std::size_t>(track) + kTrackRowOffset;
+}
+
+}  // namespace
+
 bool TrackListing::isTrackSelected(int track) const {
-  const std::size_t index = static_cast<std::size_t>(track + kTrackRowOffset);
-  return track > 0 && index < rows_.size() && rows_[index].selected;
+  const auto index = rowOf(track);
+  return index && *index < rows_.size() && rows_[*index].selected;
 }
 
 void TrackListing::setTrackSelected(int track, bool selected) {
-  const std::size_t index = static_cast<std::size_t>(track + kTrackRowOffset);
-  if (track > 0 && index < rows_.size()) setSelected(index, selected);
+  const auto index = rowOf(track);
+  if (index && *index < rows_.size()) setSelected(*index, selected);
 }
 
 std::optional<int> TrackListing::firstSelectedTrack() const {

@@ -45,7 +45,7 @@ std::string tempDir() {
 // the first one, which is also the fallback when none is attached now.
 std::string firstOpticalDrive() {
   for (int index = 0; index < 16; ++index) {
-    const std::string device = "/dev/sr" + std::to_string(index);
+    std::string device = "/dev/sr" + std::to_string(index);
     std::error_code error;
     if (fs::exists(device, error)) return device;
   }
