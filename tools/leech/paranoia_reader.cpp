@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -94,6 +95,19 @@ long readWithRetries(cdrom_drive_t* d, void* buffer, lsn_t begin, long sectors) 
   return done > 0 ? done : -7;
 }
 
+// For every pass paranoia callocs, and later frees, a pass of audio (2.8 MB)
+// and of flags (1.4 MB), besides its growing verified root. Above glibc's
+// mmap threshold each is a fresh mapping whose every page the kernel faults
+// in and clears, and unmaps again when freed: on the benchmark image that
+// was about a third of a grab's time. Served from the heap and not trimmed
+// back, the same pages serve pass after pass. 32 MB is the highest
+// threshold glibc accepts; the heap then holds about what paranoia's cache
+// of passes needs at its fullest.
+void keepPassBuffersInTheHeap() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 int bufferSectors(int bufferKb) { return bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW; }
 
 }  // namespace
@@ -150,6 +164,7 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
   d->read_audio = readWithRetries;
   d->error_retry = 0;
 
+  keepPassBuffersInTheHeap();
   reader->paranoia_.reset(cdio_paranoia_init(d));
   if (!reader->paranoia_) {
     error = "cdio-paranoia could not be started";
