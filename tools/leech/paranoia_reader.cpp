@@ -179,8 +179,8 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
   // The pass is only queried (-1), never set. cdio_paranoia_init sizes its
   // sort index for the default pass (1200 sectors in 10.2+2.0.1), and that
   // version writes past the index, into freed memory (seen with valgrind),
-  // when the cache model is raised above it; a shorter pass, as -w64 gave
-  // when it set the cache model, makes a grab about twice as slow.
+  // when the cache model is raised above it; a short pass (27 sectors, say)
+  // makes a grab about twice as slow.
   const int passSectors = cdio_paranoia_cachemodel_size(p, -1);
   // Paranoia compares its limit with its retry count only at every fifth
   // failed attempt, so the limit is rounded up to a multiple of five.
