@@ -7,7 +7,7 @@
 # Not part of CTest: timings on a shared machine are only indicative.
 #
 # usage: bench/leech_vs_cdparanoia.sh [BUILD_DIR] [ROUNDS]
-#        LEECH_OPTIONS="-w2822" bench/leech_vs_cdparanoia.sh   (other options)
+#        LEECH_OPTIONS="-a -o -b100 -w256" bench/leech_vs_cdparanoia.sh   (other options)
 set -euo pipefail
 
 build_dir=${1:-build}

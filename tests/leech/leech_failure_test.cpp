@@ -69,6 +69,7 @@ const FailureCase kCases[] = {
     {"UnknownOption", {"@tones.cue", "t", "1", "%T", "-a", "-x"}, 2, "unknown option \"-x\""},
     {"OptionWithoutNumber", {"@tones.cue", "t", "1", "%T", "-bfast"}, 2, "option \"-bfast\""},
     {"NegativeNumber", {"@tones.cue", "t", "1", "%T", "-d-1"}, 2, "option \"-d-1\""},
+    {"BufferBelowTwoSectors", {"@tones.cue", "t", "1", "%T", "-w4"}, 2, "buffer size must be a whole number from 5"},
     {"UnknownFormat", {"@tones.cue", "t", "1", "%T", "-Fmp3"}, 2, "unknown output format"},
     {"UnknownRequest", {"@tones.cue", "x"}, 2, "unknown request \"x\""},
     {"NoPrefix", {"@tones.cue", "t", "1"}, 2, "no output prefix"},

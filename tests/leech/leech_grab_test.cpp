@@ -148,6 +148,50 @@ TEST(WavTags, CarryCdTextTitleArtistAlbumAndTrackNumber) {
   }
 }
 
+// The minute of the stop image spans several of paranoia's 1200-sector
+// passes, so every option set must carry verification across pass
+// boundaries; with -a any stretch paranoia gave up on would fail the grab.
+// -b and -w together decide the size of a low-level read, which leech
+// prints; a wrong mapping shows there even where the audio stays right.
+struct OptionCase {
+  const char* name;
+  const char* options;
+  int sectorsPerRead;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.options; }
+
+class OptionGrab : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionGrab, IsBitExactAndReadsAsManySectorsAsAsked) {
+  const OptionCase& c = GetParam();
+  const std::string out = freshDir();
+  const LeechRun run = runLeech({imageDir() + "stop.cue", "t", "1", out + "Opt", c.options});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("Reading " + std::to_string(c.sectorsPerRead) + " sectors at a time"),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(samePcm(fixtures::trackSamples(fixtures::stopImage(), 1),
+                      readWav(out + "Opt_01.wav").samples));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionGrab,
+    testing::Values(
+        // -b27 is above the image's safe 25; 64 kB would hold 27.
+        OptionCase{"TonvikDefaults", kTonvikOptions, 25},
+        OptionCase{"BufferCapsSectorsPerRead", " -a -b27 -w32", 13},  // 32768 / 2352
+        OptionCase{"SmallestBuffer", " -a -w5", 2},
+        OptionCase{"TwoSectorReads", " -a -b2 -w64", 2},
+        OptionCase{"OverrideTakesLargeReads", " -a -o -b100 -w65536", 100},
+        OptionCase{"BufferCapsOverride", " -a -o -b100 -w64", 27},
+        OptionCase{"SmallestOverlap", " -a -s1", 25},
+        OptionCase{"LargestOverlap", " -a -s32", 25},
+        OptionCase{"OverlapAboveLibraryMaximum", " -a -s100", 25},
+        OptionCase{"NoRetries", " -a -r0 -j0", 25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // libcdio opens a .toc's FILE against the current directory; leech enters
 // the image's directory, and the relative prefix must still mean the
 // caller's directory.

@@ -26,11 +26,14 @@ Grab options, the number written right after the letter (-b27):
          sectors per read cdio-paranoia found safe for the drive
   -dN    spin-up delay: read once, then wait N seconds before grabbing
          (drives only; images have nothing to spin up)           default 1
-  -bN    sectors per low-level read, capped without -o            default 27
+  -bN    sectors per low-level read, at most what the -w buffer holds;
+         capped without -o                                        default 27
   -rN    retries of a low-level read the drive reports failed;
          a failing multi-sector read is then tried sector by sector  default 5
-  -sN    jitter skew: paranoia's overlap in sectors between successive
-         reads, used to line them up (cdio_paranoia_overlapset); at most 32
+  -sN    jitter skew: paranoia's overlap in sectors, how far each read
+         reaches back and how far shifted reads are searched for
+         (cdio_paranoia_overlapset); fixed for the grab, at most 32;
+         at 32 paranoia gives up at the fifth attempt, whatever -j says
                                                                   default 5
   -mN    jitter match: accepted and checked (1 to 100) but without effect:
          cdio-paranoia fixes the length of a match itself         default 3
@@ -38,10 +41,12 @@ Grab options, the number written right after the letter (-b27):
          verify before it gives up on it; paranoia checks the limit every
          fifth attempt, so N is rounded up to a multiple of 5 (at least 5)
                                                                   default 9
-  -wN    buffer in kB: paranoia's cache model, the audio it reads per pass
-         so that re-reads come from the disc, not the drive's cache
-         (N*1024/2352 sectors, at least twice the overlap plus 8, at
-         most 1200)                                               default 64
+  -wN    buffer in kB for one low-level read: a read transfers at most
+         N*1024/2352 sectors, so -w caps -b (-w64: 27 sectors; at least
+         -w5, 2 sectors)                                          default 64
+
+Paranoia reads in passes of 1200 sectors, cdio-paranoia's default, as
+cd-paranoia does; no option changes that (see leech.inf).
 
 The track is written to NAME.part and renamed when complete; on a failure
 or on SIGTERM, SIGINT or SIGHUP the part file is removed. Progress goes to

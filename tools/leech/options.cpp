@@ -31,7 +31,8 @@ constexpr NumberOption kNumberOptions[] = {
     {'s', "jitter skew", 1, 100, &GrabOptions::jitterSkew},
     {'m', "jitter match", 1, 100, &GrabOptions::jitterMatch},
     {'j', "jitter retries", 0, 100, &GrabOptions::jitterRetries},
-    {'w', "buffer size", 4, 65536, &GrabOptions::bufferKb},
+    // -w caps the sectors per read too: 5 kB is the least that holds two.
+    {'w', "buffer size", 5, 65536, &GrabOptions::bufferKb},
 };
 
 std::optional<int> parseDecimal(const std::string& text) {

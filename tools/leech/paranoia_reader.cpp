@@ -1,16 +1,19 @@
 // How the grab options reach the library:
 //   -b  sectors per low-level read (the drive's nsectors); capped at what
 //       cdio-paranoia found safe for the drive unless -o is given;
+//   -w  the read buffer in kB: a low-level read never transfers more than
+//       fits into it, so it caps -b as well;
 //   -r  retries of a low-level read the drive reports failed, done by a thin
 //       wrapper around the drive's read function (the library's own fixed
 //       retry loop is switched off so that -r is the only count);
 //   -s  paranoia's overlap in sectors (cdio_paranoia_overlapset), at most 32;
 //   -j  paranoia's retry limit for a stretch it cannot verify;
-//   -w  paranoia's cache model: how many sectors it reads per pass, so that
-//       re-reads come from the disc and not from the drive's own cache;
 //   -d  spin-up: one read, then the delay, before the grab (drives only);
 //   -o  also skips the drive's "cannot read CD-DA" refusal.
 // -m is checked but the library has no setting for it (see leech.inf).
+// Paranoia's pass (its cache model, the audio it reads before it compares)
+// stays at the library's default of 1200 sectors, as cd-paranoia leaves it
+// (see open()).
 // cdio-paranoia's callback and the drive's read function take no user
 // pointer, so their state lives in this file; one grab runs per process.
 #include "tools/leech/paranoia_reader.h"
@@ -21,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -28,10 +32,6 @@ namespace leech {
 namespace {
 
 constexpr int kMaxOverlapSectors = 32;  // paranoia's MAX_SECTOR_OVERLAP
-// cdio-paranoia 10.2+2.0.1 writes into freed memory (and crashes) with a
-// cache model much above its own default of 1200 sectors, as measured on the
-// 10-minute benchmark image; passes are never made longer than that.
-constexpr int kMaxPassSectors = 1200;
 
 struct CallbackState {
   ReadStatistics statistics;
@@ -95,6 +95,21 @@ long readWithRetries(cdrom_drive_t* d, void* buffer, lsn_t begin, long sectors) 
   return done > 0 ? done : -7;
 }
 
+// For every pass paranoia callocs, and later frees, a pass of audio (2.8 MB)
+// and of flags (1.4 MB), besides its growing verified root. Above glibc's
+// mmap threshold each is a fresh mapping whose every page the kernel faults
+// in and clears, and unmaps again when freed: on the benchmark image that
+// was about a third of a grab's time. Served from the heap and not trimmed
+// back, the same pages serve pass after pass. 32 MB is the highest
+// threshold glibc accepts; the heap then holds about what paranoia's cache
+// of passes needs at its fullest.
+void keepPassBuffersInTheHeap() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
+int bufferSectors(int bufferKb) { return bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW; }
+
 }  // namespace
 
 std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage, int track,
@@ -142,13 +157,14 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
   }
 
   const int librarySectors = d->nsectors > 0 ? d->nsectors : options.sectorsPerRead;
-  d->nsectors = options.overrideDetection ? options.sectorsPerRead
-                                          : std::min(options.sectorsPerRead, librarySectors);
+  const int requested = std::min(options.sectorsPerRead, bufferSectors(options.bufferKb));
+  d->nsectors = options.overrideDetection ? requested : std::min(requested, librarySectors);
   gSectorRetries = options.sectorRetries;
   gLibraryRead = d->read_audio;
   d->read_audio = readWithRetries;
   d->error_retry = 0;
 
+  keepPassBuffersInTheHeap();
   reader->paranoia_.reset(cdio_paranoia_init(d));
   if (!reader->paranoia_) {
     error = "cdio-paranoia could not be started";
@@ -158,14 +174,14 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
   // Full verification, but allowed to give up on a stretch after the retry
   // limit: with NEVERSKIP a scratch would make the grab retry for ever.
   cdio_paranoia_modeset(p, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-  // Paranoia verifies a stretch only where two of its passes overlap it; a
-  // pass shorter than about twice the overlap never overlaps the next one
-  // far enough, and every sector would end up unverified.
   const int overlap = std::min(options.jitterSkew, kMaxOverlapSectors);
-  const int cacheSectors = std::clamp(options.bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW,
-                                      2 * overlap + 8, kMaxPassSectors);
   cdio_paranoia_overlapset(p, overlap);
-  cdio_paranoia_cachemodel_size(p, cacheSectors);
+  // The pass is only queried (-1), never set. cdio_paranoia_init sizes its
+  // sort index for the default pass (1200 sectors in 10.2+2.0.1), and that
+  // version writes past the index, into freed memory (seen with valgrind),
+  // when the cache model is raised above it; a short pass (27 sectors, say)
+  // makes a grab about twice as slow.
+  const int passSectors = cdio_paranoia_cachemodel_size(p, -1);
   // Paranoia compares its limit with its retry count only at every fifth
   // failed attempt, so the limit is rounded up to a multiple of five.
   reader->retryLimit_ = std::max(5, (options.jitterRetries + 4) / 5 * 5);
@@ -180,7 +196,7 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
 
   std::printf("Reading %d sectors at a time, overlap %d sectors, %d sectors per pass, "
               "%d read retries, paranoia retry limit %d\n",
-              d->nsectors, overlap, cacheSectors,
+              d->nsectors, overlap, passSectors,
               options.sectorRetries, reader->retryLimit_);
   if (!isImage && options.spinUpDelay > 0) {
     std::vector<char> sector(CDIO_CD_FRAMESIZE_RAW);
