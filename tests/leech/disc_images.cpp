@@ -90,9 +90,9 @@ ImageSpec stopImage() { return plainTracks("stop", 1, 4500); }
 ImageSpec benchImage() { return plainTracks("bench", 10, 4500); }
 
 std::vector<int16_t> trackSamples(const ImageSpec& image, int track) {
-  const TrackSpec& spec = image.tracks.at(static_cast<size_t>(track - 1));
-  if (!spec.audio) throw std::invalid_argument("not an audio track");
-  const long frames = spec.sectors * kFramesPerSector;
+  const TrackSpec& layout = image.tracks.at(static_cast<size_t>(track - 1));
+  if (!layout.audio) throw std::invalid_argument("not an audio track");
+  const long frames = layout.sectors * kFramesPerSector;
   const double left = 200.0 + 60.0 * track;
   const double right = left * 1.5 + 13.0;
   std::vector<int16_t> samples;
@@ -114,15 +114,15 @@ void writeImage(const ImageSpec& image, const std::filesystem::path& dir) {
     std::ofstream bin(dir / binName, std::ios::binary | std::ios::trunc);
     for (size_t i = 0; i < image.tracks.size(); ++i) {
       const int track = static_cast<int>(i) + 1;
-      const TrackSpec& spec = image.tracks[i];
+      const TrackSpec& layout = image.tracks[i];
       std::string bytes;
-      if (spec.audio) {
+      if (layout.audio) {
         const std::vector<int16_t> samples = trackSamples(image, track);
         bytes.reserve(samples.size() * 2);
         for (int16_t sample : samples) appendLittleEndian(bytes, sample);
       } else {
         const long start = image.trackStart(track);
-        for (long s = 0; s < spec.sectors; ++s) bytes += dataSector(start + s);
+        for (long s = 0; s < layout.sectors; ++s) bytes += dataSector(start + s);
       }
       bin.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -136,13 +136,13 @@ void writeImage(const ImageSpec& image, const std::filesystem::path& dir) {
   if (!image.albumTitle.empty()) cue << "TITLE " << quoted(image.albumTitle) << "\n";
   cue << "FILE " << quoted(binName) << " BINARY\n";
   for (size_t i = 0; i < image.tracks.size(); ++i) {
-    const TrackSpec& spec = image.tracks[i];
+    const TrackSpec& layout = image.tracks[i];
     char number[32];
     std::snprintf(number, sizeof number, "%02zu", i + 1);
-    cue << "  TRACK " << number << (spec.audio ? " AUDIO\n" : " MODE1/2352\n");
-    if (!spec.title.empty()) cue << "    TITLE " << quoted(spec.title) << "\n";
-    if (!spec.performer.empty()) cue << "    PERFORMER " << quoted(spec.performer) << "\n";
-    if (!spec.isrc.empty()) cue << "    ISRC " << spec.isrc << "\n";
+    cue << "  TRACK " << number << (layout.audio ? " AUDIO\n" : " MODE1/2352\n");
+    if (!layout.title.empty()) cue << "    TITLE " << quoted(layout.title) << "\n";
+    if (!layout.performer.empty()) cue << "    PERFORMER " << quoted(layout.performer) << "\n";
+    if (!layout.isrc.empty()) cue << "    ISRC " << layout.isrc << "\n";
     cue << "    INDEX 01 " << msf(image.trackStart(static_cast<int>(i) + 1)) << "\n";
   }
   if (!cue) throw std::runtime_error("cannot write the cue sheet of " + image.name);

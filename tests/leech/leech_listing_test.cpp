@@ -43,7 +43,7 @@ TEST_P(TocListing, HasTitleSixDistinctHeadersThenOneUniqueLinePerTrack) {
 
   for (size_t n = 1; n <= image.tracks.size(); ++n) {
     const std::string& row = rows[5 + n];
-    const fixtures::TrackSpec& spec = image.tracks[n - 1];
+    const fixtures::TrackSpec& layout = image.tracks[n - 1];
     int number = 0;
     long start = 0, sectors = 0;
     char startTime[16], length[16], type[8];
@@ -53,8 +53,8 @@ TEST_P(TocListing, HasTitleSixDistinctHeadersThenOneUniqueLinePerTrack) {
         << row;
     EXPECT_EQ(number, static_cast<int>(n)) << row;
     EXPECT_EQ(start, image.trackStart(static_cast<int>(n))) << row;
-    EXPECT_EQ(sectors, spec.sectors) << row;
-    EXPECT_EQ(std::string(type), spec.audio ? "audio" : "data") << row;
+    EXPECT_EQ(sectors, layout.sectors) << row;
+    EXPECT_EQ(std::string(type), layout.audio ? "audio" : "data") << row;
   }
 }
 
