@@ -45,9 +45,7 @@ void EncodingRun::BitBtnRunOnClick() {
   if (worker_.joinable()) worker_.join();
   worker_ = std::thread([this, first = std::move(first)] {
     RunStopped = false;
-    const EncoderSessionStart start = p_.sessions.StartEncoderSession(first.job.command, first.job.title,
-                                                                      first.fullScreen, first.background, first.idle);
-    p_.ui.post([this, session = start.session] { firstJobStarted(session); });
+    p_.ui.post([this, session = launch(first)] { firstJobStarted(session); });
   });
 }
 
@@ -75,11 +73,15 @@ EncodingRun::PreparedJob EncodingRun::prepareJob() {
   return prepared;
 }
 
+std::uint16_t EncodingRun::launch(const PreparedJob& prepared) {
+  return p_.sessions
+      .StartEncoderSession(prepared.job.command, prepared.job.title, prepared.fullScreen, prepared.background,
+                           prepared.idle)
+      .session;
+}
+
 void EncodingRun::StartJob() {
-  const PreparedJob prepared = prepareJob();
-  const EncoderSessionStart start = p_.sessions.StartEncoderSession(
-      prepared.job.command, prepared.job.title, prepared.fullScreen, prepared.background, prepared.idle);
-  p_.settings.RunParam.EncoderSession = start.session;
+  p_.settings.RunParam.EncoderSession = launch(prepareJob());
 }
 
 LastTwoLines EncodingRun::readReport() const {

@@ -60,6 +60,8 @@ public:
 private:
   struct PreparedJob;
   PreparedJob prepareJob();
+  // Starts the prepared job's session; safe off the UI thread.
+  std::uint16_t launch(const PreparedJob& prepared);
   void StartJob();
   void firstJobStarted(std::uint16_t session);
   // Removes the job's entry, erasing its input first when asked and the

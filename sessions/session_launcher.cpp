@@ -263,6 +263,18 @@ void SessionLauncher::StopSession(std::uint16_t session) {
   wake_.notify_all();
 }
 
+bool SessionLauncher::reapAllBefore(std::vector<std::uint16_t>& live, Clock::time_point deadline) {
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(live, [this](std::uint16_t id) { return reapLocked(id); });
+      if (live.empty()) return true;
+    }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
+}
+
 void SessionLauncher::StopAllSessions() {
   std::vector<std::uint16_t> live;
   {
@@ -272,30 +284,15 @@ void SessionLauncher::StopAllSessions() {
       live.push_back(id);
     }
   }
-  const auto until = Clock::now() + std::min(options_.stopGrace, std::chrono::milliseconds(1000));
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      std::erase_if(live, [this](std::uint16_t id) { return reapLocked(id); });
-      if (live.empty()) return;
-      if (Clock::now() >= until) {
-        for (const std::uint16_t id : live) ::kill(-sessions_[id].pid, SIGKILL);
-        break;
-      }
-    }
-    std::this_thread::sleep_for(kPollStep);
+  if (reapAllBefore(live, Clock::now() + std::min(options_.stopGrace, std::chrono::milliseconds(1000)))) return;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::uint16_t id : live)
+      if (!reapLocked(id)) ::kill(-sessions_[id].pid, SIGKILL);
   }
   // SIGKILL cannot be ignored, but a process stuck in a drive read dies
   // only when the read returns: wait a little, then leave it to init.
-  const auto killedUntil = Clock::now() + std::chrono::milliseconds(1000);
-  while (Clock::now() < killedUntil) {
-    {
-      std::lock_guard lock(mutex_);
-      std::erase_if(live, [this](std::uint16_t id) { return reapLocked(id); });
-      if (live.empty()) return;
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
+  reapAllBefore(live, Clock::now() + std::chrono::milliseconds(1000));
 }
 
 void SessionLauncher::killOverdueLocked() {

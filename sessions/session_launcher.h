@@ -73,6 +73,9 @@ private:
   std::optional<std::uint16_t> allocateId();
   // Reaps the session's process if it has ended; true when it has gone.
   bool reapLocked(std::uint16_t session);
+  // Reaps the listed sessions as they end; true when all have gone before
+  // the deadline. Gone ones leave the list.
+  bool reapAllBefore(std::vector<std::uint16_t>& live, std::chrono::steady_clock::time_point deadline);
   void forkThreadLoop();
   void killOverdueLocked();
 

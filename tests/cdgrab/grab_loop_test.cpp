@@ -60,8 +60,7 @@ protected:
   void select(std::initializer_list<int> tracks) {
     for (int t : tracks) listing.setTrackSelected(t, true);
   }
-  std::string grabbed(int track) const { return LeechedFileNameFor(track); }
-  std::string LeechedFileNameFor(int track) const {
+  std::string grabbed(int track) const {
     return settings.LeechSet.TempPath + "Track_" + (track < 10 ? "0" : "") + std::to_string(track) + ".wav";
   }
   // The grabber ends well: its file is there and its stderr empty.
