@@ -26,6 +26,12 @@ public:
   virtual std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) = 0;
   // True when the session has gone, was stopped, or is 0 or unknown.
   virtual bool SessionEnded(std::uint16_t session) = 0;
+  // Once SessionEnded has said so: the signal that ended the session's
+  // program (killed, a crash, a file-size limit), or 0 when it exited by
+  // itself or the session is unknown. A program that died of a signal has
+  // failed whatever its report says; an exit code alone decides nothing,
+  // since encoders that speak the same interface may exit non-zero.
+  virtual int SessionSignal(std::uint16_t session) = 0;
   // Ends the session's whole process group; a session already gone is
   // reported with "Cannot stop it! Error: " and the code.
   virtual void StopSession(std::uint16_t session) = 0;

@@ -135,6 +135,7 @@ std::uint16_t SessionLauncher::start(const SessionCommand& command, const std::o
       return;
     }
     sessions_[*id] = Session{spawned.pid, std::nullopt};
+    endedBy_.erase(*id);
     *pid = spawned.pid;
     done.set_value(*id);
   };
@@ -220,10 +221,19 @@ SessionLauncher::Spawned SessionLauncher::spawn(const SessionCommand& command,
 bool SessionLauncher::reapLocked(std::uint16_t session) {
   const auto found = sessions_.find(session);
   if (session == 0 || found == sessions_.end()) return true;
-  const pid_t reaped = ::waitpid(found->second.pid, nullptr, WNOHANG);
+  int status = 0;
+  const pid_t reaped = ::waitpid(found->second.pid, &status, WNOHANG);
   if (reaped == 0 || (reaped < 0 && errno == EINTR)) return false;
+  // A process reaped elsewhere (reaped < 0) has left no status to judge.
+  endedBy_[session] = reaped > 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   sessions_.erase(found);
   return true;
+}
+
+int SessionLauncher::SessionSignal(std::uint16_t session) {
+  std::lock_guard lock(mutex_);
+  const auto found = endedBy_.find(session);
+  return found == endedBy_.end() ? 0 : found->second;
 }
 
 bool SessionLauncher::SessionEnded(std::uint16_t session) {

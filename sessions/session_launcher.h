@@ -53,6 +53,7 @@ public:
                                           bool fullScreen, bool background, bool idlePriority = false) override;
   std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) override;
   bool SessionEnded(std::uint16_t session) override;
+  int SessionSignal(std::uint16_t session) override;
   void StopSession(std::uint16_t session) override;
   void StopAllSessions();
 
@@ -85,6 +86,8 @@ private:
   std::mutex mutex_;
   std::condition_variable wake_;
   std::map<std::uint16_t, Session> sessions_;
+  // The ending signal (0: exited) of sessions reaped, until the id is reused.
+  std::map<std::uint16_t, int> endedBy_;
   std::uint16_t nextId_;
   std::deque<std::function<void()>> tasks_;
   bool quitting_ = false;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -103,9 +104,10 @@ public:
 
   EncoderSessionStart StartEncoderSession(const SessionCommand& command, const std::string& title, bool fullScreen,
                                           bool background, bool idle) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (failNextStart) {
       failNextStart = false;
+      lock.unlock();
       RunStopped = true;
       messages_.Inform("cannot start " + command.program);
       return {};
@@ -125,10 +127,22 @@ public:
     std::lock_guard lock(mutex_);
     return !running_.contains(session);
   }
-  void StopSession(std::uint16_t session) override {
+  int SessionSignal(std::uint16_t session) override {
     std::lock_guard lock(mutex_);
-    stops.push_back(session);
-    if (running_.erase(session) == 0) messages_.Inform("Cannot stop it! Error: 3");
+    const auto found = killedBy_.find(session);
+    return found == killedBy_.end() ? 0 : found->second;
+  }
+  void StopSession(std::uint16_t session) override {
+    bool wasRunning;
+    {
+      std::lock_guard lock(mutex_);
+      stops.push_back(session);
+      wasRunning = running_.erase(session) != 0;
+      if (wasRunning) killedBy_[session] = 15;
+    }
+    // Never under the lock: a box runs the event loop, and what runs there
+    // may call back in.
+    if (!wasRunning) messages_.Inform("Cannot stop it! Error: 3");
   }
 
   // Ends the last session started, leaving the texts in its redirected
@@ -139,6 +153,13 @@ public:
     if (!last.command.stderrFile.empty()) WriteFile(last.command.stderrFile, errText);
     if (!last.command.stdoutFile.empty()) WriteFile(last.command.stdoutFile, outText);
     running_.erase(last.session);
+  }
+  // Ends the last session as if its program died of the signal, after
+  // leaving the texts in its files.
+  void killLast(int signal, const std::string& errText, const std::string& outText = {}) {
+    finishLast(errText, outText);
+    std::lock_guard lock(mutex_);
+    killedBy_[starts.back().session] = signal;
   }
   const Start& last() {
     std::lock_guard lock(mutex_);
@@ -157,6 +178,7 @@ private:
   MessageBoxes& messages_;
   std::mutex mutex_;
   std::set<std::uint16_t> running_;
+  std::map<std::uint16_t, int> killedBy_;
   std::uint16_t next_ = 1;
 };
 
