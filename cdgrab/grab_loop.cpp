@@ -1,7 +1,11 @@
 #include "cdgrab/grab_loop.h"
 
+#include <cstring>
+
 #include "cdgrab/leech_commands.h"
 #include "cdgrab/leech_output.h"
+#include "encoding/encoder_job.h"
+#include "encoding/shared_mp3.h"
 #include "outside/leech_interface.h"
 #include "sessions/stop_flags.h"
 #include "settings/short_string.h"
@@ -12,10 +16,26 @@ namespace {
 
 constexpr const char* kIdleCaption = "CD Leeching";
 
+std::string stoppedBySignal(int signal) {
+  return "Leech stopped by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")!";
+}
+
 }  // namespace
 
-std::string GrabLoop::leechedFile(int track) const {
-  return LeechedFileName(p_.settings, p_.view.baseName(), track);
+void GrabLoop::show(const Boxes& boxes) {
+  for (const std::string& text : boxes) p_.messages.Inform(text);
+}
+
+std::uint16_t GrabLoop::startGrabber(const SessionCommand& command, const std::string& title) {
+  // A failed start shows its box from inside the launcher: the old
+  // session must not look like one that has just ended meanwhile.
+  p_.settings.LeechSet.LeechSession = 0;
+  launching_ = true;
+  stopWhenLaunched_ = false;
+  const std::uint16_t session = p_.sessions.StartLeechSession(command, title);
+  launching_ = false;
+  p_.settings.LeechSet.LeechSession = session;
+  return session;
 }
 
 void GrabLoop::BitBtn1OnClick() {
@@ -32,14 +52,15 @@ void GrabLoop::MenuItem2OnClick() {
 
 void GrabLoop::startQuery(const char* verb, const char* caption, bool scan) {
   if (busy()) return;
+  phase_ = Phase::Querying;
   p_.view.DISABLEUI();
   p_.view.setCaption(caption);
   p_.listing.clear();
   const LeechRequest request = BuildLeechQuery(p_.settings, verb);
-  p_.settings.LeechSet.LeechSession = p_.sessions.StartLeechSession(request.command, request.title);
-  if (p_.settings.LeechSet.LeechSession == 0) {
+  if (startGrabber(request.command, request.title) == 0) {
     // The launcher has said why; there is nothing to wait for or read.
     tracksListed_ = false;
+    phase_ = Phase::Idle;
     p_.view.setCaption(kIdleCaption);
     p_.view.ENABLEUI();
     return;
@@ -49,27 +70,35 @@ void GrabLoop::startQuery(const char* verb, const char* caption, bool scan) {
 }
 
 void GrabLoop::LeechScanTimerOnTimer() {
-  if (!p_.sessions.SessionEnded(p_.settings.LeechSet.LeechSession)) return;
+  if (!p_.scanTimer.isActive()) return;
+  const std::uint16_t session = p_.settings.LeechSet.LeechSession;
+  if (!p_.sessions.SessionEnded(session)) return;
   p_.scanTimer.stop();
 
   const std::string& startDir = p_.settings.StartDir;
+  Boxes boxes;
   const LeechErrors errors = ReadLeechErr(startDir, LeechRequestKind::Query);
-  bool reported = false;
   if (!errors.readable) {
-    p_.messages.Inform(UnreadableOutputMessage(startDir + kLeechErrFile));
-    reported = true;
+    boxes.push_back(UnreadableOutputMessage(startDir + kLeechErrFile));
     tracksListed_ = false;
   } else if (errors.reported) {
-    p_.messages.Inform(LeechErrMessage(errors.lines, LeechRequestKind::Query));
+    boxes.push_back(LeechErrMessage(errors.lines, LeechRequestKind::Query));
+    tracksListed_ = false;
+  }
+  // A listing cut short by a crash is no table of contents.
+  if (const int signal = p_.sessions.SessionSignal(session)) {
+    boxes.push_back(stoppedBySignal(signal));
     tracksListed_ = false;
   }
   if (!ReadLeechOut(startDir, p_.listing)) {
-    if (!reported) p_.messages.Inform(UnreadableOutputMessage(startDir + kLeechOutFile));
+    if (boxes.empty()) boxes.push_back(UnreadableOutputMessage(startDir + kLeechOutFile));
     tracksListed_ = false;
   }
+  phase_ = Phase::Idle;
   p_.view.setCaption(kIdleCaption);
   p_.view.ENABLEUI();
   RadioButtonAllTracksOnClick();
+  show(boxes);
 }
 
 void GrabLoop::RadioButtonAllTracksOnClick() {
@@ -84,16 +113,25 @@ void GrabLoop::ButtonCloseOnClick() {
     p_.messages.Inform("Hmmm... Which track shall I grab?");
     return;
   }
+  const std::string baseName = p_.view.baseName();
+  if (const auto refusal = BaseNameRefusal(baseName)) {
+    p_.messages.Inform(*refusal);
+    return;
+  }
+  phase_ = Phase::Checking;
+  runBaseName_ = baseName;
   p_.view.DISABLEUI();
   CheckSelectedTracks();
   trackPending_ = true;
   if (!p_.listing.firstSelectedTrack()) {
+    phase_ = Phase::Idle;
     p_.view.ENABLEUI();
     return;
   }
   LeechStopped = false;
-  grabbing_ = true;
-  if (GrabNextTrack()) p_.grabTimer.start(kGrabIntervalMs);
+  phase_ = Phase::Grabbing;
+  p_.grabTimer.start(kGrabIntervalMs);
+  GrabNextTrack();
 }
 
 void GrabLoop::CheckSelectedTracks() {
@@ -101,19 +139,25 @@ void GrabLoop::CheckSelectedTracks() {
     return FileOpensForReading(file) &&
            !p_.messages.AskYesNo(CutShortString("File named: " + file + " already exists! OverWrite ?"));
   };
+  const std::string& outDir = p_.settings.EnvSet.OutPath;
   for (const int track : p_.listing.selectedTracks()) {
-    const std::string grabbed = leechedFile(track);
-    if (overwriteDeclined(grabbed)) {
-      p_.listing.setTrackSelected(track, false);
-      continue;
-    }
+    // A stop command inside one of the boxes deselects what is left.
+    if (!p_.listing.isTrackSelected(track)) continue;
+    const std::string grabbed = LeechedFileName(p_.settings, runBaseName_, track);
+    // The grabbed file's question comes first, whatever follows.
+    if (overwriteDeclined(grabbed)) p_.listing.setTrackSelected(track, false);
     if (p_.encodingList.contains(grabbed)) {
-      p_.messages.Inform("Already have track " + std::to_string(track) + " on encoding list!");
       p_.listing.setTrackSelected(track, false);
+      p_.messages.Inform("Already have track " + std::to_string(track) + " on encoding list!");
       continue;
     }
-    if (overwriteDeclined(EncodedFileName(p_.settings, p_.view.baseName(), track)))
+    const std::string mp3 = EncodedFileName(p_.settings, runBaseName_, track);
+    if (const auto other = EntryWithSameMp3(p_.encodingList, grabbed, outDir)) {
       p_.listing.setTrackSelected(track, false);
+      p_.messages.Inform(SameMp3Message(grabbed, *other, mp3));
+      continue;
+    }
+    if (overwriteDeclined(mp3)) p_.listing.setTrackSelected(track, false);
   }
 }
 
@@ -122,26 +166,34 @@ bool GrabLoop::GrabNextTrack() {
   TLeechSet& leech = p_.settings.LeechSet;
   leech.CurrentTrack = static_cast<std::int16_t>(track);
   leech.BuildSwitches();
-  const LeechRequest request = BuildLeechGrab(p_.settings, p_.view.baseName(), track);
-  leech.LeechSession = p_.sessions.StartLeechSession(request.command, request.title);
+  grabbedFile_ = LeechedFileName(p_.settings, runBaseName_, track);
   grabJudged_ = false;
-  if (leech.LeechSession == 0) {
+  p_.view.setCaption("Leeching track: " + std::to_string(track));
+  const LeechRequest request = BuildLeechGrab(p_.settings, runBaseName_, track);
+  const std::uint16_t session = startGrabber(request.command, request.title);
+  if (session == 0) {
     // The launcher has shown why. Going on would hand over a file that
     // was never written.
     endGrabRun();
     return false;
   }
-  p_.view.setCaption("Leeching track: " + std::to_string(track));
+  if (stopWhenLaunched_) p_.sessions.StopSession(session);  // "Now" came while it started
   return true;
 }
 
-void GrabLoop::ADDLEECHEDTRACK() {
-  p_.encodingList.append(leechedFile(p_.settings.LeechSet.CurrentTrack));
+bool GrabLoop::ADDLEECHEDTRACK(Boxes& boxes) {
+  const std::string& outDir = p_.settings.EnvSet.OutPath;
+  if (const auto other = EntryWithSameMp3(p_.encodingList, grabbedFile_, outDir)) {
+    boxes.push_back(SameMp3Message(grabbedFile_, *other, Mp3PathFor(grabbedFile_, outDir)));
+    return false;
+  }
+  p_.encodingList.append(grabbedFile_);
+  return true;
 }
 
 void GrabLoop::endGrabRun() {
   p_.grabTimer.stop();
-  grabbing_ = false;
+  phase_ = Phase::Idle;
   p_.view.setCaption(kIdleCaption);
   p_.view.ENABLEUI();
 }
@@ -149,36 +201,50 @@ void GrabLoop::endGrabRun() {
 // Once per grab: the error output, the track's row, and in the add mode
 // the hand-off. Later ticks of the same grab (the auto-encode mode waits
 // for the encoder tick after tick) leave it alone.
-void GrabLoop::judgeFinishedGrab() {
+void GrabLoop::judgeFinishedGrab(Boxes& boxes) {
   grabJudged_ = true;
-  const int track = p_.settings.LeechSet.CurrentTrack;
+  const bool stoppedByUser = LeechStopped;
   const LeechErrors errors = ReadLeechErr(p_.settings.StartDir, LeechRequestKind::Grab);
   if (!errors.readable) {
-    p_.messages.Inform(UnreadableOutputMessage(p_.settings.StartDir + kLeechErrFile));
+    boxes.push_back(UnreadableOutputMessage(p_.settings.StartDir + kLeechErrFile));
     LeechStopped = true;
   } else if (errors.reported) {
-    p_.messages.Inform(LeechErrMessage(errors.lines, LeechRequestKind::Grab));
+    boxes.push_back(LeechErrMessage(errors.lines, LeechRequestKind::Grab));
     LeechStopped = true;
   }
-  p_.listing.setTrackSelected(track, false);
-  if (!LeechStopped && !FileOpensForReading(leechedFile(track))) {
-    p_.messages.Inform(CutShortString("Leech wrote no file " + leechedFile(track) + "!"));
+  // Killed or crashed: whatever lies under the track's name is not this
+  // grab's whole work (it may be an older file of the same name).
+  if (const int signal = p_.sessions.SessionSignal(p_.settings.LeechSet.LeechSession); signal && !stoppedByUser) {
+    boxes.push_back(stoppedBySignal(signal));
     LeechStopped = true;
   }
-  if (p_.view.afterGrabMode() == AfterGrab::AddToEncodingList && !LeechStopped) ADDLEECHEDTRACK();
+  p_.listing.setTrackSelected(p_.settings.LeechSet.CurrentTrack, false);
+  if (!LeechStopped && !FileOpensForReading(grabbedFile_)) {
+    boxes.push_back(CutShortString("Leech wrote no file " + grabbedFile_ + "!"));
+    LeechStopped = true;
+  }
+  if (p_.view.afterGrabMode() == AfterGrab::AddToEncodingList && !LeechStopped) ADDLEECHEDTRACK(boxes);
 }
 
 void GrabLoop::LeechGrabTimerOnTimer() {
+  if (!p_.grabTimer.isActive() || launching_) return;
   if (!p_.sessions.SessionEnded(p_.settings.LeechSet.LeechSession)) return;
-  if (!grabJudged_) judgeFinishedGrab();
+  Boxes boxes;
+  if (!grabJudged_) judgeFinishedGrab(boxes);
+  goOnAfterGrab(boxes);
+  show(boxes);
+}
 
+void GrabLoop::goOnAfterGrab(Boxes& boxes) {
   if (p_.view.afterGrabMode() == AfterGrab::AutoEncode && !LeechStopped) {
     if (p_.encodingRun.active()) return;  // the hand-off waits for the encoder
     if (trackPending_) {
       trackPending_ = false;
-      ADDLEECHEDTRACK();
-      p_.view.setCaption("Encoding Track: " + std::to_string(p_.settings.LeechSet.CurrentTrack));
-      p_.encodingRun.BitBtnRunOnClick();
+      // Refused: nothing to encode, the next tick grabs the next track.
+      if (ADDLEECHEDTRACK(boxes)) {
+        p_.view.setCaption("Encoding Track: " + std::to_string(p_.settings.LeechSet.CurrentTrack));
+        p_.encodingRun.BitBtnRunOnClick();
+      }
     } else if (p_.listing.firstSelectedTrack()) {
       trackPending_ = true;
       GrabNextTrack();
@@ -194,16 +260,28 @@ void GrabLoop::LeechGrabTimerOnTimer() {
 }
 
 void GrabLoop::MenuItem10OnClick() {
-  if (!grabbing_) return;
+  if (phase_ == Phase::Checking) {
+    p_.listing.deselectAll();  // the questions end with nothing to grab
+    return;
+  }
+  if (phase_ != Phase::Grabbing) return;
   p_.grabTimer.stop();
   p_.listing.deselectAll();
-  p_.sessions.StopSession(p_.settings.LeechSet.LeechSession);
   LeechStopped = true;
   p_.grabTimer.start(kGrabIntervalMs);
+  if (launching_) {
+    stopWhenLaunched_ = true;
+    return;
+  }
+  p_.sessions.StopSession(p_.settings.LeechSet.LeechSession);
 }
 
 void GrabLoop::MenuItem11OnClick() {
-  if (!grabbing_) return;
+  if (phase_ == Phase::Checking) {
+    p_.listing.deselectAll();
+    return;
+  }
+  if (phase_ != Phase::Grabbing) return;
   p_.grabTimer.stop();
   p_.listing.deselectAll();
   p_.grabTimer.start(kGrabIntervalMs);

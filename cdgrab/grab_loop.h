@@ -7,9 +7,15 @@
 // One grabber session and one timer at a time: a query asked for while a
 // query or a grab run is going is refused (the window greys those menu
 // items out while busy()), and the stop commands act on grab runs only.
+//
+// A message box runs the event loop, so ticks and clicks arrive while one
+// is open: every handler settles its state (phase, timer, flags, rows,
+// list) first and shows its boxes last, and a tick that comes while a
+// grabber is being started, or after its timer was stopped, does nothing.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cdgrab/track_listing.h"
 #include "encoding/encoding_list.h"
@@ -65,25 +71,40 @@ public:
   void MenuItem11OnClick();  // "Stop Leeching", "On Track Done"
   void RadioButtonAllTracksOnClick();
 
-  bool busy() const { return p_.scanTimer.isActive() || grabbing_; }
-  bool grabbing() const { return grabbing_; }
+  bool busy() const { return phase_ != Phase::Idle; }
+  bool grabbing() const { return phase_ == Phase::Grabbing; }
   bool TracksListed() const { return tracksListed_; }
   bool TrackPending() const { return trackPending_; }
 
 private:
+  // Checking: the Leech button's questions before a grab run.
+  enum class Phase { Idle, Querying, Checking, Grabbing };
+  using Boxes = std::vector<std::string>;
+
   void startQuery(const char* verb, const char* caption, bool scan);
+  std::uint16_t startGrabber(const SessionCommand& command, const std::string& title);
   void CheckSelectedTracks();
   bool GrabNextTrack();
-  void ADDLEECHEDTRACK();
-  void judgeFinishedGrab();
+  // False, with the reason in `boxes`, when the list already holds an
+  // entry that is encoded to the same MP3.
+  bool ADDLEECHEDTRACK(Boxes& boxes);
+  void judgeFinishedGrab(Boxes& boxes);
+  void goOnAfterGrab(Boxes& boxes);
   void endGrabRun();
-  std::string leechedFile(int track) const;
+  void show(const Boxes& boxes);
 
   GrabLoopParts p_;
+  Phase phase_ = Phase::Idle;
   bool tracksListed_ = false;
   bool trackPending_ = false;
-  bool grabbing_ = false;
   bool grabJudged_ = false;  // the current grab's end has been handled
+  bool launching_ = false;   // a grabber start is under way
+  bool stopWhenLaunched_ = false;
+  // Fixed when the run starts, so the checks, the grabs and the hand-off
+  // all speak of the same files whatever is typed meanwhile.
+  std::string runBaseName_;
+  // The file the current grab writes: the one handed on.
+  std::string grabbedFile_;
 };
 
 }  // namespace tonvik

@@ -3,6 +3,7 @@
 #include "encoding/encoder_job.h"
 #include "outside/leech_interface.h"
 #include "outside/program_arguments.h"
+#include "settings/short_string.h"
 
 namespace tonvik {
 namespace {
@@ -51,6 +52,11 @@ LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& bas
   request.command.text = "/C \"" + program(settings) + " " + leech.CDDrive + " t " + std::to_string(track) + " " +
                          prefix + leech.Switches + "\"" + redirections(settings);
   return request;
+}
+
+std::optional<std::string> BaseNameRefusal(const std::string& baseName) {
+  if (baseName.find_first_of("./") == std::string::npos) return std::nullopt;
+  return CutShortString("The base name " + baseName + " must not hold \".\" or \"/\"!");
 }
 
 std::string LeechedFileName(const LiveSettings& settings, const std::string& baseName, int track) {

@@ -4,6 +4,7 @@
 // messages show; the argument list is what runs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sessions/session_command.h"
@@ -21,6 +22,11 @@ LeechRequest BuildLeechQuery(const LiveSettings& settings, const std::string& ve
 
 // Uses LeechSet.Switches as it stands: call BuildSwitches first.
 LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track);
+
+// A base name with "." would send every track to one MP3 (the encoder
+// names it up to the first dot); one with "/" would write outside
+// TempPath. The message to show for such a name, or nothing.
+std::optional<std::string> BaseNameRefusal(const std::string& baseName);
 
 // TempPath + base name + "_0N" below 10, "_N" from 10, ".wav" or ".raw".
 std::string LeechedFileName(const LiveSettings& settings, const std::string& baseName, int track);

@@ -7,4 +7,5 @@
 #include "encoding/encoding_run.h"
 #include "encoding/list_editing.h"
 #include "encoding/run_seams.h"
+#include "encoding/shared_mp3.h"
 #include "encoding/switch_panel.h"

@@ -7,9 +7,18 @@
 //
 // The run remembers the entry of the job it started, so whatever the user
 // does to the list meanwhile, only the input of a job that ended with the
-// banner is ever erased, and no other entry is skipped or removed.
+// banner is ever erased, and no other entry is skipped or removed. It also
+// remembers the MP3s its jobs wrote and never starts a job that would
+// overwrite one of them.
+//
+// A message box runs the event loop, so a tick or a call from the CD
+// window can arrive while one is open: every handler puts the run's state
+// in order (timer, flags, entries) before it shows a box, and a tick that
+// comes while a job is being started, or after the timer was stopped, does
+// nothing.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -53,30 +62,40 @@ public:
   // Exit: true when the user confirmed.
   bool BitBtnExitOnClick();
 
-  bool active() const { return p_.timer.isActive() || launching_; }
+  // A run is going, being started, or waiting for the erase question.
+  bool active() const { return p_.timer.isActive() || launching_ || asking_; }
   const std::string& CommandLine() const { return commandLine_; }
   const std::string& EncoderSwitches() const { return encoderSwitches_; }
 
 private:
   struct PreparedJob;
+  // False when the erase question was answered with the list emptied
+  // meanwhile.
+  bool askAboutErasing();
   PreparedJob prepareJob();
   // Starts the prepared job's session; safe off the UI thread.
   std::uint16_t launch(const PreparedJob& prepared);
   void StartJob();
-  void firstJobStarted(std::uint16_t session);
+  void jobLaunched(std::uint16_t session, bool firstJob);
+  void judgeEndedJob(std::uint16_t session);
+  void endRun();
   // Removes the job's entry, erasing its input first when asked and the
-  // run was not stopped. False when the input could not be erased.
-  bool DELETEENCODEDFILE();
+  // run was not stopped. The text of a failed erase, or nothing.
+  std::optional<std::string> DELETEENCODEDFILE();
   LastTwoLines readReport() const;
-  void showFailureReport(const LastTwoLines& report);
+  std::string failureReport(const LastTwoLines& report, int signal) const;
   void endWithError();
 
   EncodingRunParts p_;
   std::optional<EntryId> job_;
+  std::string jobMp3_;
+  // MP3 -> input, for every job of this run that ended with the banner.
+  std::map<std::string, std::string> writtenThisRun_;
   std::string commandLine_;
   std::string encoderSwitches_;
   bool launching_ = false;
   bool stopWhenLaunched_ = false;
+  bool asking_ = false;
   std::thread worker_;
 };
 

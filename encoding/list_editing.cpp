@@ -1,23 +1,41 @@
 #include "encoding/list_editing.h"
 
 #include "encoding/encoder_job.h"
+#include "encoding/shared_mp3.h"
 #include "settings/short_string.h"
 #include "settings/text_file.h"
 
 namespace tonvik {
+namespace {
+
+// Why the path may not join the list as it stands now, or nothing.
+std::optional<std::string> refusal(const EncodingList& list, const std::string& path, const std::string& outPath) {
+  if (list.contains(path)) return "Already have this file!";
+  if (const auto other = EntryWithSameMp3(list, path, outPath))
+    return SameMp3Message(path, *other, Mp3PathFor(path, outPath));
+  return std::nullopt;
+}
+
+}  // namespace
 
 bool MenuItem1OnClick(EncodingList& list, const std::string& path, const std::string& outPath,
                       MessageBoxes& messages) {
-  if (list.contains(path)) {
-    messages.Inform("Already have this file!");
+  if (const auto why = refusal(list, path, outPath)) {
+    messages.Inform(*why);
     return false;
   }
   // A file exists when it can be opened for reading; one that is there
   // but cannot be opened counts as absent.
   const std::string output = Mp3PathFor(path, outPath);
-  if (FileOpensForReading(output) &&
-      !messages.AskYesNo(CutShortString("File named: " + output + " already exists! OverWrite ?")))
-    return false;
+  if (FileOpensForReading(output)) {
+    if (!messages.AskYesNo(CutShortString("File named: " + output + " already exists! OverWrite ?"))) return false;
+    // The question ran the event loop: the grab loop may have added to
+    // the list meanwhile.
+    if (const auto why = refusal(list, path, outPath)) {
+      messages.Inform(*why);
+      return false;
+    }
+  }
   list.append(path);
   return true;
 }

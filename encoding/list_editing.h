@@ -9,8 +9,9 @@
 
 namespace tonvik {
 
-// The add of "Add File On List": a path already on the list is refused;
-// when the MP3 it would give already exists, the user is asked first.
+// The add of "Add File On List": a path already on the list is refused,
+// and so is one whose MP3 is that of an entry already there; when the MP3
+// it would give already exists, the user is asked first.
 // True when the path was appended.
 bool MenuItem1OnClick(EncodingList& list, const std::string& path, const std::string& outPath,
                       MessageBoxes& messages);

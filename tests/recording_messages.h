@@ -1,9 +1,13 @@
 // The message boxes as tests see them: every text shown is kept, with the
 // run's stop flag as it was when the box appeared; questions get the
-// answers queued beforehand (No when none is left).
+// answers queued beforehand (No when none is left). A real box runs the
+// event loop while it is open: `whileOpen`, when set, runs inside every
+// box as the timer ticks and clicks would (not inside the boxes it opens
+// itself, so nesting stops there).
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,9 +25,13 @@ public:
     bool runStoppedThen = false;
   };
 
-  void Inform(const std::string& text) override { record(text, false); }
+  void Inform(const std::string& text) override {
+    record(text, false);
+    runWhileOpen();
+  }
   bool AskYesNo(const std::string& text) override {
     record(text, true);
+    runWhileOpen();
     std::lock_guard lock(mutex_);
     if (answers_.empty()) return false;
     const bool answer = answers_.front();
@@ -45,7 +53,15 @@ public:
     return all;
   }
 
+  std::function<void()> whileOpen;
+
 private:
+  void runWhileOpen() {
+    if (!whileOpen || nested_) return;
+    nested_ = true;
+    whileOpen();
+    nested_ = false;
+  }
   void record(const std::string& text, bool question) {
     std::lock_guard lock(mutex_);
     shown_.push_back({text, question, RunStopped.load()});
@@ -54,6 +70,7 @@ private:
   mutable std::mutex mutex_;
   std::vector<Shown> shown_;
   std::deque<bool> answers_;
+  bool nested_ = false;
 };
 
 }  // namespace tonvik::test

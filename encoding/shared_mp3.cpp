@@ -1,0 +1,21 @@
+#include "encoding/shared_mp3.h"
+
+#include "encoding/encoder_job.h"
+#include "settings/short_string.h"
+
+namespace tonvik {
+
+std::optional<std::string> EntryWithSameMp3(const EncodingList& list, const std::string& path,
+                                            const std::string& outDir) {
+  const std::string mp3 = Mp3PathFor(path, outDir);
+  for (std::size_t i = 0; i < list.count(); ++i)
+    if (Mp3PathFor(list.entry(i), outDir) == mp3) return list.entry(i);
+  return std::nullopt;
+}
+
+std::string SameMp3Message(const std::string& path, const std::string& entry, const std::string& mp3) {
+  return CutShortString("Cannot add " + path + " to the encoding list: " + entry + " is also encoded to " + mp3 +
+                        "!");
+}
+
+}  // namespace tonvik
