@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "cdgrab/grab_loop.h"
@@ -19,12 +20,13 @@ public:
   void ENABLEUI() override { calls.push_back("ENABLEUI"); }
   void DISABLEUI() override { calls.push_back("DISABLEUI"); }
   void setCaption(const std::string& text) override { captions.push_back(text); }
-  std::string baseName() const override { return "Track"; }
+  std::string baseName() const override { return base; }
   AfterGrab afterGrabMode() const override { return mode; }
   bool allTracksChosen() const override { return allTracks; }
   std::vector<std::string> calls, captions;
   AfterGrab mode = AfterGrab::AddToEncodingList;
   bool allTracks = false;
+  std::string base = "Track";
 };
 
 std::string tocText(int tracks) {
@@ -85,6 +87,12 @@ protected:
     if (encodeTimer.isActive()) encoding.TimerCheckOnTimer();
   }
   std::vector<std::string> grabberArgs(std::size_t start) { return sessions.starts.at(start).command.args; }
+  // Runs inside the first box only, as one burst of events would.
+  void whileTheBoxIsOpen(std::function<void()> events) {
+    messages.whileOpen = [events, done = false]() mutable {
+      if (!std::exchange(done, true)) events();
+    };
+  }
   int grabberStarts() {
     int count = 0;
     for (const auto& s : sessions.starts) count += s.command.program == "/opt/tonvik/leech";
@@ -381,6 +389,248 @@ TEST_F(GrabLoopTest, MissingOrUnreadableOutputIsReportedOnce) {
   EXPECT_FALSE(loop.busy());
   EXPECT_EQ(messages.texts().size(), 3u);
   EXPECT_EQ(view.calls.back(), "ENABLEUI");
+}
+
+TEST_F(GrabLoopTest, TheHandOffNamesTheFileThatWasGrabbed) {
+  scan(2);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  view.base = "Other";  // typed while the grab runs
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(encodingList.paths(), std::vector<std::string>{grabbed(1)});
+  EXPECT_EQ(grabberArgs(2)[3], settings.LeechSet.TempPath + "Track") << "the whole run keeps its name";
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(encodingList.paths(), (std::vector<std::string>{grabbed(1), grabbed(2)}));
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+// "." would send every track to one MP3 (named up to the first dot), "/"
+// would write outside the temporary directory.
+TEST_F(GrabLoopTest, ABaseNameWithADotOrASlashIsRefused) {
+  scan(2);
+  for (const std::string base : {"Track.1", "../Track", "disc/Track", "."}) {
+    RecordingMessages caseMessages;
+    ScriptedSessions caseSessions{caseMessages};
+    FakeGrabView caseView;
+    GrabLoop caseLoop{{settings, listing, caseSessions, caseMessages, scanTimer, grabTimer, caseView, encodingList,
+                       encoding}};
+    caseView.base = base;
+    caseLoop.BitBtn1OnClick();
+    caseSessions.finishLast("", tocText(2));
+    caseLoop.LeechScanTimerOnTimer();
+    listing.setTrackSelected(1, true);
+    caseLoop.ButtonCloseOnClick();
+    EXPECT_EQ(caseMessages.texts(),
+              std::vector<std::string>{"The base name " + base + " must not hold \".\" or \"/\"!"});
+    EXPECT_FALSE(caseLoop.busy());
+    EXPECT_EQ(caseSessions.startCount(), 1u) << "only the scan";
+    EXPECT_EQ(caseView.calls.back(), "ENABLEUI") << "nothing was started";
+  }
+  view.base = "Track 1";
+  select({1});
+  loop.ButtonCloseOnClick();
+  EXPECT_TRUE(loop.busy());
+}
+
+// A grabbed Track_01.wav and an x/Track_01.wav on the list both encode
+// to Track_01.mp3.
+TEST_F(GrabLoopTest, ATrackWhoseMp3AnEntryAlreadyHasIsNotHandedOn) {
+  const std::string mp3Of1 = settings.EnvSet.OutPath + "Track_01.mp3", mp3Of2 = settings.EnvSet.OutPath + "Track_02.mp3";
+  scan(3);
+  encodingList.append("/music/x/Track_01.wav");
+  select({1, 2, 3});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Cannot add " + grabbed(1) +
+                                                       " to the encoding list: /music/x/Track_01.wav is also encoded to " +
+                                                       mp3Of1 + "!"});
+  EXPECT_EQ(settings.LeechSet.CurrentTrack, 2);
+  encodingList.append("/music/y/Track_02.wav");  // added while track 2 is grabbed
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(messages.texts().back(), "Cannot add " + grabbed(2) +
+                                         " to the encoding list: /music/y/Track_02.wav is also encoded to " + mp3Of2 + "!");
+  EXPECT_EQ(settings.LeechSet.CurrentTrack, 3) << "the run goes on";
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(encodingList.paths(),
+            (std::vector<std::string>{"/music/x/Track_01.wav", "/music/y/Track_02.wav", grabbed(3)}));
+  EXPECT_TRUE(fs::exists(grabbed(2))) << "the grabbed file stays";
+
+  // In the auto-encode mode a refused hand-off starts no encoding run.
+  view.mode = AfterGrab::AutoEncode;
+  encodingList.removeAll();
+  encodingList.append("/music/z/Track_01.wav");
+  select({1});
+  messages.answerNext(true);  // Track_01.wav is there from before
+  ASSERT_TRUE(fs::exists(grabbed(1)) || (WriteFile(grabbed(1), "old"), true));
+  loop.ButtonCloseOnClick();
+  EXPECT_FALSE(loop.busy()) << "refused at the check already";
+  select({2});
+  messages.answerNext(true);
+  loop.ButtonCloseOnClick();
+  encodingList.append("/music/z/Track_02.wav");
+  grabberFinishes();
+  grabTick();
+  EXPECT_FALSE(encoding.active());
+  EXPECT_EQ(encodingList.paths(), (std::vector<std::string>{"/music/z/Track_01.wav", "/music/z/Track_02.wav"}));
+  grabTick();
+  EXPECT_FALSE(loop.busy());
+}
+
+// The checks go in their order whatever the first answer was.
+TEST_F(GrabLoopTest, AfterNoToTheWavQuestionTheOtherChecksStillCome) {
+  scan(3);
+  WriteFile(grabbed(2), "old");
+  encodingList.append(grabbed(2));
+  WriteFile(grabbed(3), "old");
+  WriteFile(settings.EnvSet.OutPath + "Track_03.mp3", "old");
+  select({2, 3});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), (std::vector<std::string>{
+                                  "File named: " + grabbed(2) + " already exists! OverWrite ?",
+                                  "Already have track 2 on encoding list!",
+                                  "File named: " + grabbed(3) + " already exists! OverWrite ?",
+                                  "File named: " + settings.EnvSet.OutPath + "Track_03.mp3 already exists! OverWrite ?"}));
+  EXPECT_FALSE(loop.busy());
+}
+
+// Killed, crashed, or cut off by a file-size limit: what lies under the
+// track's name may be an older file.
+TEST_F(GrabLoopTest, AGrabberKilledByASignalHandsNothingOn) {
+  scan(2);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  WriteFile(grabbed(1), "an older grab");
+  sessions.killLast(SIGSEGV, "", "");
+  grabTick();
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Leech stopped by signal " + std::to_string(SIGSEGV) + " (" +
+                                                       strsignal(SIGSEGV) + ")!"});
+
+  loop.BitBtn1OnClick();
+  sessions.killLast(SIGKILL, "", tocText(2));
+  loop.LeechScanTimerOnTimer();
+  EXPECT_FALSE(loop.TracksListed()) << "a listing cut short is no table of contents";
+  EXPECT_EQ(messages.texts().size(), 2u);
+}
+
+// A box runs the event loop: the timers' ticks and other clicks arrive
+// while it is open. Each handler puts the loop in order before it shows
+// a box.
+TEST_F(GrabLoopTest, AFinishedGrabsBoxFindsTheRunEnded) {
+  struct Case {
+    const char* what;
+    AfterGrab mode;
+    std::function<void()> ending;
+  };
+  const Case cases[] = {
+      {"error output, add mode", AfterGrab::AddToEncodingList,
+       [&] { sessions.finishLast("read error\n", ""); }},
+      {"error output, auto-encode", AfterGrab::AutoEncode, [&] { grabberFinishes(), sessions.finishLast("read error\n"); }},
+      {"no file written", AfterGrab::AddToEncodingList, [&] { sessions.finishLast("", ""); }},
+      {"killed, auto-encode", AfterGrab::AutoEncode, [&] { grabberFinishes(), sessions.killLast(SIGKILL, ""); }},
+  };
+  for (const Case& c : cases) {
+    view.mode = c.mode;
+    encodingList.removeAll();
+    fs::remove(grabbed(1));
+    scan(2);
+    select({1, 2});
+    loop.ButtonCloseOnClick();
+    const int grabsBefore = grabberStarts();
+    whileTheBoxIsOpen([&] {
+      grabTick();
+      grabTick();
+    });
+    c.ending();
+    grabTick();
+    ui.runPending();
+    EXPECT_EQ(grabberStarts(), grabsBefore) << c.what << ": no second grab";
+    EXPECT_FALSE(grabTimer.active) << c.what;
+    EXPECT_FALSE(loop.busy()) << c.what;
+    EXPECT_TRUE(encodingList.empty()) << c.what << ": nothing handed on";
+    EXPECT_FALSE(encoding.active()) << c.what;
+    EXPECT_EQ(view.calls.back(), "ENABLEUI") << c.what;
+    messages.whileOpen = nullptr;
+  }
+}
+
+TEST_F(GrabLoopTest, AFailedGrabberStartIsReportedOnce) {
+  scan(3);
+  select({1, 2, 3});
+  loop.ButtonCloseOnClick();
+  grabberFinishes();
+  sessions.failNextStart = true;  // track 2's start fails
+  whileTheBoxIsOpen([&] {
+    grabTick();
+    grabTick();
+  });
+  grabTick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"cannot start /opt/tonvik/leech"});
+  EXPECT_EQ(grabberStarts(), 2) << "the scan and track 1";
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_FALSE(loop.busy());
+  EXPECT_EQ(encodingList.paths(), std::vector<std::string>{grabbed(1)});
+}
+
+TEST_F(GrabLoopTest, AQueryBoxFindsTheQueryOver) {
+  loop.BitBtn1OnClick();
+  whileTheBoxIsOpen([&] {
+    if (scanTimer.isActive()) loop.LeechScanTimerOnTimer();
+    loop.BitBtn1OnClick();  // a new scan, the first one being over
+  });
+  sessions.finishLast("No medium found\n", tocText(2));
+  loop.LeechScanTimerOnTimer();
+  EXPECT_EQ(grabberStarts(), 2);
+  EXPECT_TRUE(loop.busy()) << "the second scan runs";
+  EXPECT_TRUE(scanTimer.active);
+  EXPECT_EQ(view.calls.back(), "DISABLEUI");
+  EXPECT_EQ(listing.count(), 0u) << "emptied for the second scan";
+  sessions.finishLast("", tocText(2));
+  loop.LeechScanTimerOnTimer();
+  EXPECT_TRUE(loop.TracksListed());
+  EXPECT_EQ(listing.count(), 8u);
+}
+
+TEST_F(GrabLoopTest, TheLeechButtonsQuestionsStartOneRun) {
+  scan(2);
+  WriteFile(grabbed(1), "old");
+  messages.answerNext(true);
+  messages.answerNext(true);
+  select({1, 2});
+  whileTheBoxIsOpen([&] {
+    loop.ButtonCloseOnClick();
+    loop.BitBtn1OnClick();
+    grabTick();
+  });
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(grabberStarts(), 2) << "the scan and one grab";
+  EXPECT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(listing.count(), 8u) << "no scan emptied the listing";
+  grabberFinishes();
+  grabTick();
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(encodingList.paths(), (std::vector<std::string>{grabbed(1), grabbed(2)}));
+}
+
+TEST_F(GrabLoopTest, StopNowDuringTheLeechButtonsQuestionsGrabsNothing) {
+  scan(2);
+  WriteFile(grabbed(1), "old");
+  WriteFile(grabbed(2), "old");
+  messages.answerNext(true);
+  messages.answerNext(true);
+  select({1, 2});
+  whileTheBoxIsOpen([&] { loop.MenuItem10OnClick(); });
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts().size(), 1u) << "track 2 is not asked about";
+  EXPECT_EQ(grabberStarts(), 1);
+  EXPECT_FALSE(loop.busy());
+  EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(sessions.stops.empty());
 }
 
 TEST_F(GrabLoopTest, GrabErrorEndsTheRunWithoutHandingOn) {

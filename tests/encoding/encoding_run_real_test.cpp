@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "encoding/encoding_run.h"
+#include "encoding/list_editing.h"
 #include "encoding/switch_panel.h"
 #include "outside/encoder_interface.h"
 #include "sessions/session_launcher.h"
@@ -119,6 +120,31 @@ TEST_F(RealEncodingRun, AnInputTheEncoderRefusesEndsTheRunAndIsKept) {
   EXPECT_EQ(texts[1].rfind("Command Line:\n\r/C l3enc " + broken, 0), 0u) << texts[1];
   EXPECT_NE(texts[1].find("broken.wav"), std::string::npos);
   EXPECT_FALSE(fs::exists(settings.EnvSet.OutPath + "broken.mp3"));
+  EXPECT_TRUE(tones.played.empty());
+}
+
+// Named alike up to the first dot, both would be encoded to song.mp3: the
+// second must neither overwrite the first nor lose its own input.
+TEST_F(RealEncodingRun, TwoEntriesForOneMp3KeepBothRecordings) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  messages.answerNext(true);
+  fs::create_directories(dir.path() + "a");
+  fs::create_directories(dir.path() + "b");
+  const std::string first = wav("a/song.wav", 1.0), second = wav("b/song.take2.wav", 3.0);
+  EXPECT_TRUE(MenuItem1OnClick(list, first, settings.EnvSet.OutPath, messages));
+  EXPECT_FALSE(MenuItem1OnClick(list, second, settings.EnvSet.OutPath, messages)) << "refused when added";
+  list.append(second);  // however it got there, the run must not overwrite
+
+  runToTheEnd();
+  const Mp3Contents mp3 = probeMp3(settings.EnvSet.OutPath + "song.mp3");
+  ASSERT_TRUE(mp3.valid);
+  EXPECT_EQ(mp3.framesPerChannel(), 44100) << "the MP3 holds the first recording";
+  EXPECT_FALSE(fs::exists(first)) << "encoded, then erased as asked";
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_EQ(list.paths(), std::vector<std::string>{second});
+  const auto texts = messages.texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2].rfind("Cannot encode " + second, 0), 0u) << texts[2];
   EXPECT_TRUE(tones.played.empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "encoding/encoding_run.h"
@@ -346,6 +347,205 @@ TEST_F(EncodingRunTest, UnreadableReportOrUnerasableInputEndTheRunOnce) {
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[3], "Cannot erase " + stubborn + ": Directory not empty");
   }
+}
+
+TEST_F(EncodingRunTest, OnSongCompletedWhileDrainingKeepsWhatWasAddedMeanwhile) {
+  addInput("a.wav");
+  run();
+  sessions.finishLast(kGoodReport);
+  tick();
+  const std::string b = addInput("b.wav"), c = addInput("c.wav");
+  encoding.MenuItem21OnClick();
+  EXPECT_EQ(list.paths(), (std::vector<std::string>{b, c}));
+  tick();
+  EXPECT_FALSE(encoding.active());
+  EXPECT_EQ(list.paths(), (std::vector<std::string>{b, c}));
+}
+
+// Killed, crashed, or cut off by a file-size limit: the MP3 is not whole,
+// even when the report ends with the banner.
+TEST_F(EncodingRunTest, AJobKilledByASignalFailsWhateverItsReport) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  for (const int signal : {SIGKILL, SIGSEGV, SIGXFSZ}) {
+    RecordingMessages caseMessages;
+    ScriptedSessions caseSessions{caseMessages};
+    EncodingList caseList;
+    FakeTimer caseTimer;
+    RecordingView caseView;
+    caseMessages.answerNext(true);
+    EncodingRun caseRun{{settings, caseList, caseSessions, caseMessages, caseTimer, ui, tones, caseView}};
+    const std::string input = dir.path() + "in.wav", next = dir.path() + "next.wav";
+    WriteFile(input, "x");
+    caseList.append(input);
+    caseList.append(next);
+    caseRun.BitBtnRunOnClick();
+    ASSERT_TRUE(ui.runNext());
+    caseSessions.killLast(signal, kGoodReport);
+    caseRun.TimerCheckOnTimer();
+
+    EXPECT_TRUE(fs::exists(input)) << signal;
+    EXPECT_EQ(caseList.paths(), std::vector<std::string>{next});
+    EXPECT_FALSE(caseTimer.active);
+    EXPECT_EQ(caseSessions.startCount(), 1u);
+    const auto texts = caseMessages.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], ("Encoder stopped by signal " + std::to_string(signal) + " (" + strsignal(signal) +
+                         ")!\n\rCommand Line:\n\r" + caseRun.CommandLine() + "\n\rEncoder reports:\n\r" + kEncoderBanner +
+                         "\n\r")
+                            .substr(0, 255));
+  }
+  EXPECT_TRUE(tones.played.empty());
+}
+
+// Entries that reached the list however (added before the output
+// directory changed, say) never make one run overwrite its own MP3.
+TEST_F(EncodingRunTest, AJobWhoseMp3ThisRunAlreadyMadeIsNotStarted) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  settings.EnvSet.Beep = true;
+  messages.answerNext(true);
+  fs::create_directories(dir.path() + "a");
+  fs::create_directories(dir.path() + "b");
+  const std::string first = addInput("a/song.wav"), second = addInput("b/song.take2.wav"), third = addInput("c.wav");
+  run();
+  sessions.finishLast(kGoodReport);
+  tick();
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_EQ(sessions.startCount(), 1u) << "the second job is not started";
+  EXPECT_FALSE(timer.active);
+  EXPECT_TRUE(RunStopped);
+  EXPECT_EQ(list.paths(), (std::vector<std::string>{second, third}));
+  EXPECT_EQ(list.selectedCount(), 0u);
+  EXPECT_EQ(view.calls.back(), "ENABLEUI");
+  ASSERT_EQ(messages.texts().size(), 2u);
+  EXPECT_EQ(messages.texts()[1], ("Cannot encode " + second + ": its MP3 " + dir.path() + "mp3/song.mp3 was made from " +
+                                  first + " in this run!")
+                                     .substr(0, 255));
+  EXPECT_TRUE(tones.played.empty());
+
+  // The next run starts afresh: the clash was with the run that made it.
+  run();
+  EXPECT_EQ(inputOfLastStart(), second);
+}
+
+// A box runs the event loop: the check timer's ticks and the CD window's
+// hand-off (which presses Run) arrive while it is open. Each handler puts
+// the run in order before it shows a box.
+class EncodingRunBoxTest : public EncodingRunTest {
+protected:
+  // Runs inside the first box only, as one burst of events would.
+  void whileTheBoxIsOpen(std::function<void()> events) {
+    messages.whileOpen = [this, events, done = false]() mutable {
+      if (!std::exchange(done, true)) events();
+    };
+  }
+  int count(const std::string& call) { return static_cast<int>(std::count(view.calls.begin(), view.calls.end(), call)); }
+};
+
+TEST_F(EncodingRunBoxTest, TheFailureReportLeavesTheRunOverForTheNextOne) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  view.autoEncode = true;  // the CD window's run: no erase question
+  const std::string a = addInput("a.wav"), b = addInput("b.wav"), c = addInput("c.wav");
+  run();
+  sessions.finishLast(kGoodReport);
+  tick();
+  whileTheBoxIsOpen([&] {
+    tick();
+    encoding.BitBtnRunOnClick();  // the CD window hands on a track
+  });
+  sessions.finishLast("cannot read input\n");
+  tick();
+  ASSERT_TRUE(ui.runNext()) << "a new run was started from inside the box";
+  EXPECT_TRUE(fs::exists(b)) << "the failed job's input is kept";
+  EXPECT_EQ(list.paths(), std::vector<std::string>{c});
+  EXPECT_EQ(inputOfLastStart(), c);
+  EXPECT_TRUE(encoding.active());
+  EXPECT_TRUE(list.isSelected(0));
+  sessions.finishLast(kGoodReport);
+  tick();
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(fs::exists(c)) << "the new run's job ended well";
+}
+
+TEST_F(EncodingRunBoxTest, ACannotEraseBoxEndsTheRunOnceWithoutTones) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  settings.EnvSet.Beep = true;
+  messages.answerNext(true);
+  const std::string stubborn = dir.path() + "stubborn.wav";
+  fs::create_directories(stubborn + "/inside");
+  list.append(stubborn);
+  const std::string b = addInput("b.wav");
+  run();
+  sessions.finishLast(kGoodReport);
+  whileTheBoxIsOpen([&] { tick(); });
+  tick();
+  EXPECT_FALSE(timer.active);
+  EXPECT_TRUE(tones.played.empty()) << "no end-of-run tones after a failure";
+  EXPECT_EQ(count("ENABLEUI"), 1);
+  EXPECT_EQ(list.paths(), std::vector<std::string>{b});
+  EXPECT_EQ(sessions.startCount(), 1u);
+}
+
+TEST_F(EncodingRunBoxTest, AFailedJobStartIsReportedOnceAndEndsTheRunOnce) {
+  settings.EnvSet.Beep = true;
+  const std::string a = addInput("a.wav"), b = addInput("b.wav"), c = addInput("c.wav");
+  run();
+  sessions.finishLast(kGoodReport);
+  sessions.failNextStart = true;
+  std::vector<std::string> listInsideTheBox;
+  whileTheBoxIsOpen([&] {
+    tick();
+    tick();
+    listInsideTheBox = list.paths();
+  });
+  tick();  // a's end; b's start fails
+  EXPECT_EQ(listInsideTheBox, (std::vector<std::string>{b, c})) << "ticks inside the box changed nothing";
+  EXPECT_TRUE(tones.played.empty());
+  EXPECT_TRUE(timer.active);
+  tick();
+  EXPECT_FALSE(timer.active);
+  EXPECT_EQ(list.paths(), std::vector<std::string>{c});
+  EXPECT_TRUE(fs::exists(b));
+  EXPECT_EQ(tones.played.size(), 1u);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"cannot start l3enc"});
+  EXPECT_EQ(count("ENABLEUI"), 1);
+}
+
+TEST_F(EncodingRunBoxTest, NowLeavesTheRunStoppedBeforeItsBox) {
+  const std::string a = addInput("a.wav"), b = addInput("b.wav");
+  run();
+  sessions.finishLast(kGoodReport);  // a has ended; no tick has seen it yet
+  whileTheBoxIsOpen([&] { encoding.BitBtnRunOnClick(); });
+  encoding.MenuItem20OnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Cannot stop it! Error: 3"});
+  ASSERT_TRUE(ui.runNext());
+  EXPECT_TRUE(encoding.active()) << "the run started inside the box goes on";
+  EXPECT_FALSE(RunStopped);
+  sessions.finishLast(kGoodReport);
+  tick();
+  EXPECT_EQ(list.paths(), std::vector<std::string>{b});
+  EXPECT_EQ(inputOfLastStart(), b);
+}
+
+TEST_F(EncodingRunBoxTest, TheEraseQuestionStartsOneRun) {
+  settings.EnvSet.EraseAfterEncoding = true;
+  messages.answerNext(true);
+  messages.answerNext(true);
+  addInput("a.wav");
+  whileTheBoxIsOpen([&] {
+    encoding.BitBtnRunOnClick();
+    encoding.MenuItem20OnClick();
+    encoding.MenuItem21OnClick();
+    tick();
+  });
+  encoding.BitBtnRunOnClick();
+  ASSERT_TRUE(ui.runNext());
+  ui.runPending();
+  EXPECT_EQ(sessions.startCount(), 1u);
+  EXPECT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(count("DISABLEUI"), 1);
+  EXPECT_TRUE(timer.active);
+  EXPECT_TRUE(sessions.stops.empty());
 }
 
 TEST_F(EncodingRunTest, ExitAsksFirst) {

@@ -59,6 +59,55 @@ TEST(ListEditing, AnExistingMp3IsOnlyOverwrittenWhenTheUserSaysSo) {
   }
 }
 
+// Both would be encoded to one MP3: the second would overwrite the first,
+// and with erasing on both recordings would be lost.
+TEST(ListEditing, AnEntryWhoseMp3IsTakenIsRefused) {
+  TempDir out;
+  const std::string mp3 = out.path() + "song.mp3";
+  struct Case {
+    std::string path;
+    bool added;
+  };
+  const Case cases[] = {
+      {"/b/song.take2.wav", false},
+      {"/b/song", false},
+      {"/b/song.wav", false},
+      {"/b/Song.wav", true},
+      {"/b/songs.wav", true},
+  };
+  for (const Case& c : cases) {
+    EncodingList list;
+    list.append("/a/song.wav");
+    RecordingMessages messages;
+    EXPECT_EQ(MenuItem1OnClick(list, c.path, out.path(), messages), c.added) << c.path;
+    EXPECT_EQ(list.count(), c.added ? 2u : 1u);
+    const std::vector<std::string> refusal = {"Cannot add " + c.path + " to the encoding list: /a/song.wav is also encoded to " +
+                                              mp3 + "!"};
+    EXPECT_EQ(messages.texts(), c.added ? std::vector<std::string>{} : refusal) << c.path;
+  }
+}
+
+// The overwrite question runs the event loop; what the CD window adds
+// meanwhile is checked again before the entry goes in.
+TEST(ListEditing, WhatArrivesDuringTheOverwriteQuestionIsCheckedAgain) {
+  TempDir out;
+  WriteFile(out.path() + "song.mp3", "old");
+  for (const std::string arriving : {"/wav/song.wav", "/cd/song.wav"}) {
+    EncodingList list;
+    RecordingMessages messages;
+    messages.answerNext(true);
+    messages.whileOpen = [&, arrived = false]() mutable {
+      if (!std::exchange(arrived, true)) list.append(arriving);
+    };
+    EXPECT_FALSE(MenuItem1OnClick(list, "/wav/song.wav", out.path(), messages)) << arriving;
+    EXPECT_EQ(list.paths(), std::vector<std::string>{arriving});
+    ASSERT_EQ(messages.texts().size(), 2u);
+    EXPECT_EQ(messages.texts()[1], arriving == "/wav/song.wav" ? "Already have this file!"
+                                                               : "Cannot add /wav/song.wav to the encoding list: /cd/song.wav "
+                                                                 "is also encoded to " + out.path() + "song.mp3!");
+  }
+}
+
 TEST(ListEditing, RemoveSelectedKeepsTheRestInOrder) {
   EncodingList list;
   for (const char* path : {"a", "b", "c", "d"}) list.append(path);
