@@ -355,8 +355,10 @@ TEST_F(GrabLoopTest, FailedGrabberStartsEndAtOnceAndAddNothing) {
   EXPECT_TRUE(encodingList.empty());
 
   sessions.failNextStart = true;
+  whileTheBoxIsOpen([&] { loop.BitBtn1OnClick(); });  // refused: this scan is still starting
   loop.BitBtn1OnClick();
   EXPECT_FALSE(scanTimer.active);
+  EXPECT_EQ(sessions.startCount(), 1u) << "only the first scan started: the one inside the box was refused";
   EXPECT_EQ(view.captions.back(), "CD Leeching");
   EXPECT_EQ(messages.texts().size(), 2u);
 }
@@ -448,7 +450,9 @@ TEST_F(GrabLoopTest, ATrackWhoseMp3AnEntryAlreadyHasIsNotHandedOn) {
   EXPECT_EQ(settings.LeechSet.CurrentTrack, 2);
   encodingList.append("/music/y/Track_02.wav");  // added while track 2 is grabbed
   grabberFinishes();
+  whileTheBoxIsOpen([&] { grabTick(); });
   grabTick();
+  messages.whileOpen = nullptr;
   EXPECT_EQ(messages.texts().back(), "Cannot add " + grabbed(2) +
                                          " to the encoding list: /music/y/Track_02.wav is also encoded to " + mp3Of2 + "!");
   EXPECT_EQ(settings.LeechSet.CurrentTrack, 3) << "the run goes on";

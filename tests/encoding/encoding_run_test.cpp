@@ -297,6 +297,7 @@ TEST_F(EncodingRunTest, FailedStartEndsTheRunAtTheNextTick) {
   const std::string a = addInput("a.wav"), b = addInput("b.wav");
   sessions.failNextStart = true;
   run();
+  messages.whileOpen = [&] { tick(); };  // the end-of-run report's box
   EXPECT_TRUE(timer.active);
   EXPECT_TRUE(RunStopped);
   tick();
@@ -408,6 +409,10 @@ TEST_F(EncodingRunTest, AJobWhoseMp3ThisRunAlreadyMadeIsNotStarted) {
   const std::string first = addInput("a/song.wav"), second = addInput("b/song.take2.wav"), third = addInput("c.wav");
   run();
   sessions.finishLast(kGoodReport);
+  messages.whileOpen = [&] {
+    tick();
+    encoding.MenuItem21OnClick();
+  };
   tick();
   EXPECT_FALSE(fs::exists(first));
   EXPECT_TRUE(fs::exists(second));
@@ -424,6 +429,7 @@ TEST_F(EncodingRunTest, AJobWhoseMp3ThisRunAlreadyMadeIsNotStarted) {
   EXPECT_TRUE(tones.played.empty());
 
   // The next run starts afresh: the clash was with the run that made it.
+  messages.whileOpen = nullptr;
   run();
   EXPECT_EQ(inputOfLastStart(), second);
 }
