@@ -1,17 +1,19 @@
 #include "cdgrab/track_listing.h"
 
-#include <algorithm>
-
 namespace tonvik {
 
 void TrackListing::clear() {
   rows_.clear();
+  texts_.clear();
   changed();
 }
 
 void TrackListing::addUnlessListed(const std::string& text) {
-  if (std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.text == text; })) return;
-  rows_.push_back({text, false});
+  // Elements of an unordered_set keep their address when it grows, so the
+  // row can point at its text instead of holding a second copy.
+  const auto [entry, added] = texts_.insert(text);
+  if (!added) return;
+  rows_.push_back({&*entry, false});
   changed();
 }
 
@@ -59,8 +61,22 @@ std::vector<int> TrackListing::selectedTracks() const {
   return tracks;
 }
 
-void TrackListing::changed() const {
+void TrackListing::changed() {
+  if (batchDepth_ > 0) {
+    changedInBatch_ = true;
+    return;
+  }
   if (onChanged_) onChanged_();
+}
+
+TrackListing::ChangeBatch::ChangeBatch(TrackListing& listing) : listing_(listing) {
+  ++listing_.batchDepth_;
+}
+
+TrackListing::ChangeBatch::~ChangeBatch() {
+  if (--listing_.batchDepth_ > 0 || !listing_.changedInBatch_) return;
+  listing_.changedInBatch_ = false;
+  listing_.changed();
 }
 
 }  // namespace tonvik
