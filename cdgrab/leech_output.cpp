@@ -4,16 +4,18 @@
 
 #include "outside/leech_interface.h"
 #include "settings/short_string.h"
+#include "settings/text_file.h"
+#include "settings/text_lines.h"
 
 namespace tonvik {
 
 LeechErrors ReadLeechErr(const std::string& startDir, LeechRequestKind kind) {
   const std::string path = startDir + kLeechErrFile;
   LeechErrors result;
-  const auto lines = ReadReportFile(path);
+  const auto lines = ReadLastTwoLines(path);
   if (!lines) return result;
   result.readable = true;
-  result.lines = LastTwoOf(*lines);
+  result.lines = *lines;
   result.reported = LeechReportedError(result.lines);
   if (kind == LeechRequestKind::Query && !result.reported) std::remove(path.c_str());
   return result;
@@ -26,9 +28,12 @@ std::string LeechErrMessage(const LastTwoLines& lines, LeechRequestKind kind) {
 
 bool ReadLeechOut(const std::string& startDir, TrackListing& listing) {
   const std::string path = startDir + kLeechOutFile;
-  const auto lines = ReadReportFile(path);
-  if (!lines) return false;
-  for (std::size_t i = 1; i < lines->size(); ++i) listing.addUnlessListed((*lines)[i]);
+  const auto text = ReadFileHead(path, kListingReadLimit);
+  if (!text) return false;
+  TextLineReader in(*text);
+  in.nextLine();  // the grabber's title line is never listed
+  const TrackListing::ChangeBatch oneRedraw(listing);
+  while (!in.atEnd() && listing.count() < kListingRowLimit) listing.addUnlessListed(CutShortString(in.nextLine()));
   std::remove(path.c_str());
   return true;
 }

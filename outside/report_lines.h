@@ -1,8 +1,10 @@
 // Readers of the outside programs' redirected output: the encoder's
 // "stderr.tmp", the grabber's "LeechErr.tmp" and "LeechOut.tmp". Each
 // line is cut to its first 255 characters, as these lines always were.
+// Only regular files are read, without waiting and never unboundedly.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,11 +12,12 @@
 
 namespace tonvik {
 
+// How much of a report's end is read: the last two lines of any real
+// report lie well inside it.
+inline constexpr std::size_t kReportTailBytes = std::size_t{1} << 20;
+
 // The text's lines (see TextLineReader), each cut to 255 characters.
 std::vector<std::string> ReportLines(std::string_view text);
-
-// The lines of a file, or nothing when it cannot be opened or read.
-std::optional<std::vector<std::string>> ReadReportFile(const std::string& path);
 
 // The last and the second-to-last line; empty where the file has fewer.
 struct LastTwoLines {
@@ -22,6 +25,16 @@ struct LastTwoLines {
   std::string last;
 };
 LastTwoLines LastTwoOf(const std::vector<std::string>& lines);
+
+// The last two lines of a report file, from its last kReportTailBytes,
+// holding no others; nothing when it cannot be read or is not a regular
+// file. A line that began before those bytes reads as its part within
+// them.
+std::optional<LastTwoLines> ReadLastTwoLines(const std::string& path);
+
+// The lines of a report file's last kReportTailBytes, or nothing as above.
+// ReadLastTwoLines does the same work without holding every line.
+std::optional<std::vector<std::string>> ReadReportFile(const std::string& path);
 
 // The encoder succeeded when the second-to-last line is exactly the banner.
 bool EncoderSucceeded(const LastTwoLines& report);

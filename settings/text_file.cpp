@@ -1,5 +1,6 @@
 #include "settings/text_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -34,7 +35,69 @@ std::string uniqueSiblingName(const std::string& path) {
   return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
+class OpenFile {
+public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  int fd() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// Opening a device can act on it (a drive may close its tray) and opening
+// a named pipe waits for a writer, so only what is a regular file now is
+// opened at all, without waiting; the check once it is open catches a
+// swap in between.
+int openRegularFile(const std::string& path, struct stat& info) {
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Up to maxBytes from offset on; a file that grows meanwhile still stops
+// at the limit.
+std::optional<std::string> readFrom(int fd, off_t offset, std::size_t maxBytes) {
+  std::string text;
+  char buffer[65536];
+  while (text.size() < maxBytes) {
+    const std::size_t want = std::min(sizeof buffer, maxBytes - text.size());
+    const ssize_t got = ::pread(fd, buffer, want, offset + static_cast<off_t>(text.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 }  // namespace
+
+std::optional<std::string> ReadFileHead(const std::string& path, std::size_t maxBytes) {
+  struct stat info {};
+  const OpenFile file(openRegularFile(path, info));
+  if (file.fd() < 0) return std::nullopt;
+  return readFrom(file.fd(), 0, maxBytes);
+}
+
+std::optional<std::string> ReadFileTail(const std::string& path, std::size_t maxBytes) {
+  struct stat info {};
+  const OpenFile file(openRegularFile(path, info));
+  if (file.fd() < 0) return std::nullopt;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::size_t offset = size > maxBytes ? size - maxBytes : 0;
+  return readFrom(file.fd(), static_cast<off_t>(offset), maxBytes);
+}
 
 bool FileOpensForReading(const std::string& path) {
   // Non-blocking, or a named pipe in the output directory would hang the

@@ -1,24 +1,37 @@
-// Whole-file reads and all-or-nothing writes for the small files Tonvik
-// keeps itself. Errors come back as text naming the file and the system's
-// reason, ready for a message box.
+// Bounded reads of the small files Tonvik reads back: its settings, the
+// outside programs' redirected output, the desktop's user-dirs file. Only a
+// regular file is ever read, opened without waiting, and never more of it
+// than the caller's limit, so a named pipe or a device in a file's place
+// cannot hang the window and a runaway file cannot fill memory.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace tonvik {
 
-// The file's bytes, or nothing when it cannot be opened or read (a
-// directory, a permission problem, an I/O error).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// Enough for any settings or configuration file many times over.
+inline constexpr std::size_t kSmallFileReadLimit = std::size_t{1} << 20;
 
-// Whether the file can be opened for reading: the test of "it exists"
-// that Tonvik has always made.
-bool FileOpensForReading(const std::string& path);
+// The file's first maxBytes bytes (all of a shorter file), or nothing when
+// it is not a regular file or cannot be opened or read.
+std::optional<std::string> ReadFileHead(const std::string& path, std::size_t maxBytes);
+
+// The file's last maxBytes bytes (all of a shorter file), under the same
+// rules as ReadFileHead.
+std::optional<std::string> ReadFileTail(const std::string& path, std::size_t maxBytes);
+
+// The whole file, for callers that have not moved to a bounded read yet.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Writes beside the target and renames into place, so a failure at any
 // point leaves the old file as it was and no partial file behind. Returns
 // the error text, or nothing on success.
 std::optional<std::string> WriteFileAtomically(const std::string& path, const std::string& contents);
+
+// Whether the file can be opened for reading: the test of "it exists"
+// that Tonvik has always made.
+bool FileOpensForReading(const std::string& path);
 
 }  // namespace tonvik

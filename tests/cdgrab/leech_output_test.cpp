@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "cdgrab/leech_output.h"
+#include "tests/child_run.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik {
@@ -72,18 +75,84 @@ TEST(LeechOutput, ListingSkipsTheFirstLineAndRepeatedRows) {
   EXPECT_FALSE(ReadLeechOut(empty.path(), listing));
 }
 
-TEST(LeechOutput, TrackRowsStartAtSix) {
+// A listing far longer than any disc's: every distinct row once, in the
+// order written, and the window told once for the whole file.
+TEST(LeechOutput, LongListingReadsEveryDistinctRowWithOneNotification) {
+  constexpr int kRows = 100'000;
+  std::string text = "title\n";
+  std::vector<std::string> expected;
+  for (int i = 0; i < kRows; ++i) {
+    expected.push_back("row " + std::to_string(i) + std::string(200, '.'));
+    text += expected.back() + "\r\n";
+    if (i % 1000 == 0) text += "row 0" + std::string(200, '.') + "\r\n" + expected[i / 2] + "\n";
+  }
+  TempDir dir;
+  WriteFile(dir.path() + "LeechOut.tmp", text);
   TrackListing listing;
-  for (int i = 0; i < 16; ++i) listing.addUnlessListed("row " + std::to_string(i));
-  listing.setSelected(5, true);
-  EXPECT_EQ(listing.firstSelectedTrack(), std::nullopt) << "header rows never count";
-  listing.setSelected(15, true);
-  listing.setSelected(14, true);
-  EXPECT_EQ(listing.firstSelectedTrack(), 9);
-  EXPECT_EQ(listing.selectedTracks(), (std::vector<int>{9, 10}));
-  listing.setTrackSelected(9, false);
-  EXPECT_FALSE(listing.isSelected(14));
-  EXPECT_TRUE(listing.isTrackSelected(10));
+  int notifications = 0;
+  listing.setOnChanged([&] { ++notifications; });
+
+  ASSERT_TRUE(ReadLeechOut(dir.path(), listing));
+  EXPECT_EQ(notifications, 1);
+  ASSERT_EQ(listing.count(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(listing.row(i), expected[i]) << "row " << i;
+}
+
+// Only a regular file is read, and only its head: a named pipe or a device
+// reads as "cannot be read" at once, a file of gigabytes is read in a child
+// whose memory is capped far below its size.
+TEST(LeechOutput, OutputFilesNeverBlockNorFillMemory) {
+  TempDir dir;
+  const std::string out = dir.path() + "LeechOut.tmp";
+  const std::string err = dir.path() + "LeechErr.tmp";
+  const auto readBoth = [&] {
+    TrackListing listing;
+    std::string rows = ReadLeechOut(dir.path(), listing) ? "" : "unreadable";
+    for (std::size_t i = 0; i < listing.count() && i < 3; ++i) rows += listing.row(i) + ",";
+    const LeechErrors errors = ReadLeechErr(dir.path(), LeechRequestKind::Grab);
+    return rows + "|" + (errors.readable ? errors.lines.prev + "," + errors.lines.last : "unreadable");
+  };
+  const auto readInChild = [&] { return test::RunInChild(readBoth, {.extraMemory = 256u << 20}); };
+
+  ASSERT_EQ(::mkfifo(out.c_str(), 0666), 0);
+  ASSERT_EQ(::mkfifo(err.c_str(), 0666), 0);
+  auto run = readInChild();
+  EXPECT_TRUE(run.finished) << run.text;
+  EXPECT_EQ(run.text, "unreadable|unreadable") << "named pipes";
+  EXPECT_TRUE(fs::is_fifo(out) && fs::is_fifo(err));
+
+  fs::remove(out);
+  fs::remove(err);
+  fs::create_symlink("/dev/zero", out);
+  fs::create_symlink("/dev/zero", err);
+  run = readInChild();
+  EXPECT_TRUE(run.finished) << run.text;
+  EXPECT_EQ(run.text, "unreadable|unreadable") << "links to a device";
+
+  fs::remove(out);
+  fs::remove(err);
+  WriteFile(out, "title\nh1\nh2\n");
+  fs::resize_file(out, std::uintmax_t{4} << 30);
+  WriteFile(err, "start\n");
+  fs::resize_file(err, std::uintmax_t{4} << 30);
+  std::FILE* tail = std::fopen(err.c_str(), "a");
+  ASSERT_NE(tail, nullptr);
+  std::fputs("\nno disc\nread error\n", tail);
+  std::fclose(tail);
+  run = readInChild();
+  EXPECT_TRUE(run.finished) << run.text;
+  EXPECT_EQ(run.text, "h1,h2," + std::string(255, '\0') + ",|no disc,read error") << "files of 4 GiB";
+}
+
+TEST(LeechOutput, ListingStopsAtItsRowLimit) {
+  std::string text = "title\n";
+  for (std::size_t i = 0; i < kListingRowLimit + 10; ++i) text += std::to_string(i) + "\n";
+  TempDir dir;
+  WriteFile(dir.path() + "LeechOut.tmp", text);
+  TrackListing listing;
+  ASSERT_TRUE(ReadLeechOut(dir.path(), listing));
+  ASSERT_EQ(listing.count(), kListingRowLimit);
+  EXPECT_EQ(listing.row(kListingRowLimit - 1), std::to_string(kListingRowLimit - 1));
 }
 
 }  // namespace
