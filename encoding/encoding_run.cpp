@@ -125,8 +125,7 @@ void EncodingRun::StartJob() {
 
 LastTwoLines EncodingRun::readReport() const {
   // A report that cannot be read holds no banner: the job counts as failed.
-  const auto lines = ReadReportFile(p_.settings.StartDir + kEncoderReportFile);
-  return lines ? LastTwoOf(*lines) : LastTwoLines{};
+  return ReadLastTwoLines(p_.settings.StartDir + kEncoderReportFile).value_or(LastTwoLines{});
 }
 
 std::string EncodingRun::failureReport(const LastTwoLines& report, int signal) const {

@@ -27,7 +27,7 @@ std::string musicDir() {
   const std::string home = homeDir();
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
   const std::string config = configHome && *configHome ? configHome : home + "/.config";
-  if (const auto text = ReadWholeFile(config + "/user-dirs.dirs")) {
+  if (const auto text = ReadFileHead(config + "/user-dirs.dirs", kSmallFileReadLimit)) {
     const std::string music = MusicDirFromUserDirs(*text, home);
     if (isDirectory(music)) return StartDirFrom(music);
   }

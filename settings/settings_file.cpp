@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "settings/file_saving.h"
 #include "settings/ini_lines.h"
 #include "settings/text_file.h"
 
@@ -34,7 +35,9 @@ void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TL
 }
 
 bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech) {
-  const auto text = ReadWholeFile(IniFilePath(startDir));
+  // Only the head is read: 20 lines of paths fit in it many times over, and
+  // a huge file or a link to /dev/zero cannot fill memory.
+  const auto text = ReadFileHead(IniFilePath(startDir), kSmallFileReadLimit);
   if (!text) return false;
   ReadIniText(*text, encoder, env, leech);
   return true;
@@ -49,7 +52,7 @@ IniWriteResult WRITEINI(const std::string& startDir, const TEncoderSet& encoder,
   if (const int line = out.firstUnstorableLine(); line != 0)
     return {false, "Cannot write " + path + ": the value for line " + std::to_string(line) +
                        " holds a line break"};
-  if (const auto error = WriteFileAtomically(path, out.text())) return {false, *error};
+  if (const auto error = SaveFile(path, out.text())) return {false, *error};
   return {};
 }
 

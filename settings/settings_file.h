@@ -22,7 +22,8 @@ std::string IniFileText(const TEncoderSet& encoder, const TEnvSet& env, const TL
 void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
 
 // Loads the file into the given records: false, and nothing shown, when
-// the file cannot be opened or read. A short file still succeeds.
+// the file cannot be opened or read or is not a regular file (a named
+// pipe there must not hang start-up). A short file still succeeds.
 bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
 
 struct IniWriteResult {
@@ -30,8 +31,9 @@ struct IniWriteResult {
   std::string error;  // names the file and the reason when !ok
 };
 
-// Writes the records to the file all at once: on any failure the previous
-// file is left whole and the error says what went wrong.
+// Writes the records to the file (see SaveFile): through a symbolic link
+// to its target, all at once wherever the directory allows it, and never
+// into anything but a regular file. The error says what went wrong.
 IniWriteResult WRITEINI(const std::string& startDir, const TEncoderSet& encoder, const TEnvSet& env,
                         const TLeechSet& leech);
 

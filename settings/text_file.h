@@ -22,14 +22,6 @@ std::optional<std::string> ReadFileHead(const std::string& path, std::size_t max
 // rules as ReadFileHead.
 std::optional<std::string> ReadFileTail(const std::string& path, std::size_t maxBytes);
 
-// The whole file, for callers that have not moved to a bounded read yet.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
-// Writes beside the target and renames into place, so a failure at any
-// point leaves the old file as it was and no partial file behind. Returns
-// the error text, or nothing on success.
-std::optional<std::string> WriteFileAtomically(const std::string& path, const std::string& contents);
-
 // Whether the file can be opened for reading: the test of "it exists"
 // that Tonvik has always made.
 bool FileOpensForReading(const std::string& path);

@@ -3,19 +3,25 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "tests/child_run.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik {
 namespace {
 
 using test::ReadFile;
+using test::RunInChild;
 using test::TempDir;
 using test::WriteFile;
+namespace fs = std::filesystem;
 
 struct Records {
   TEncoderSet encoder;
@@ -176,8 +182,8 @@ TEST(SettingsFile, UnreadableFileFailsAndChangesNothing) {
   Records r = exampleRecords();
   EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech)) << "missing file";
   EXPECT_FALSE(READINI(dir.path() + "no-such-dir/", r.encoder, r.env, r.leech));
-  std::filesystem::create_directory(dir.path() + "tonvik.ini");
-  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech)) << "a directory in its place";
+  fs::create_symlink("gone.ini", dir.path() + "tonvik.ini");
+  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech)) << "a dangling link";
   expectSameStored(r, exampleRecords());
 }
 
@@ -227,7 +233,7 @@ TEST(SettingsFile, SaveReplacesTheWholeOldFile) {
 
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
+  for (const auto& entry : fs::directory_iterator(dir))
     names.push_back(entry.path().filename().string());
   return names;
 }
@@ -237,6 +243,9 @@ TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
   const std::string oldText = joined(kExampleLines, "\r\n");
   WriteFile(dir.path() + "tonvik.ini", oldText);
   WriteFile(dir.path() + "plain-file", "");
+  fs::create_directory(dir.path() + "loop");
+  fs::create_symlink("other.ini", dir.path() + "loop/tonvik.ini");
+  fs::create_symlink("tonvik.ini", dir.path() + "loop/other.ini");
   const Records example = exampleRecords();
 
   struct Case {
@@ -247,6 +256,7 @@ TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
   const Case cases[] = {
       {"missing directory", dir.path() + "gone/", "No such file or directory"},
       {"not a directory", dir.path() + "plain-file/", "Not a directory"},
+      {"links in a loop", dir.path() + "loop/", "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     const IniWriteResult result = WRITEINI(c.startDir, example.encoder, example.env, example.leech);
@@ -262,19 +272,174 @@ TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
   EXPECT_NE(refused.error.find("line 9"), std::string::npos) << refused.error;
 
   EXPECT_EQ(ReadFile(dir.path() + "tonvik.ini"), oldText);
-  EXPECT_EQ(filesIn(dir.path()).size(), 2u);
+  EXPECT_EQ(filesIn(dir.path()).size(), 3u);
+  EXPECT_EQ(filesIn(dir.path() + "loop").size(), 2u);
+  EXPECT_TRUE(fs::is_symlink(dir.path() + "loop/tonvik.ini"));
 }
 
-TEST(SettingsFile, SaveIntoUnwritableDirectoryIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
-  TempDir dir;
-  WriteFile(dir.path() + "tonvik.ini", "old\r\n");
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+// Every file below the directory, as paths relative to it: a save must
+// leave no temporary file behind anywhere.
+std::set<std::string> treeOf(const std::string& dir) {
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    paths.insert(entry.path().string().substr(dir.size()));
+  return paths;
+}
+
+TEST(SettingsFile, SaveThroughSymbolicLinksWritesTheirTargetAndKeepsThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, target
+    std::string realFile;
+    bool realFileExists;
+  };
+  // "@" stands for the test's directory in an absolute target.
+  const Case cases[] = {
+      {"absolute link", {{"tonvik.ini", "@store/real.ini"}}, "store/real.ini", true},
+      {"chain of relative links",
+       {{"tonvik.ini", "conf/link.ini"}, {"conf/link.ini", "../store/real.ini"}},
+       "store/real.ini",
+       true},
+      {"dangling link", {{"tonvik.ini", "store/new.ini"}}, "store/new.ini", false},
+  };
   const Records example = exampleRecords();
-  const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech);
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
-  EXPECT_EQ(ReadFile(dir.path() + "tonvik.ini"), "old\r\n");
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::create_directories(dir.path() + "conf");
+    fs::create_directories(dir.path() + "store");
+    if (c.realFileExists) WriteFile(dir.path() + c.realFile, "old\r\n");
+    for (const auto& [link, target] : c.links)
+      fs::create_symlink(target[0] == '@' ? dir.path() + target.substr(1) : target, dir.path() + link);
+    const std::set<std::string> before = treeOf(dir.path());
+
+    const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech);
+    ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
+    EXPECT_EQ(ReadFile(dir.path() + c.realFile), joined(kExampleLines, "\r\n")) << c.name;
+    for (const auto& [link, target] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir.path() + link)) << c.name << ": " << link;
+    }
+    std::set<std::string> expected = before;
+    expected.insert(c.realFile);
+    EXPECT_EQ(treeOf(dir.path()), expected) << c.name;
+  }
+}
+
+// A named pipe in the file's place would hang start-up on opening it and a
+// device would be read or written for ever; both run in a child so that a
+// hang fails the test rather than stopping it.
+TEST(SettingsFile, AnythingButARegularFileIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::function<bool(const std::string& path)> stillThere;
+  };
+  const Case cases[] = {
+      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); },
+       [](const std::string& p) { return fs::is_fifo(p); }},
+      {"link to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       [](const std::string& p) { return fs::is_symlink(p) && fs::is_character_file(p); }},
+      {"directory", [](const std::string& p) { fs::create_directory(p); },
+       [](const std::string& p) { return fs::is_directory(p); }},
+  };
+  const Records example = exampleRecords();
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.path() + "tonvik.ini";
+    c.make(path);
+
+    const auto load = RunInChild(
+        [&] {
+          Records r;
+          return std::string(READINI(dir.path(), r.encoder, r.env, r.leech) ? "loaded" : "not loaded");
+        },
+        {.extraMemory = 256u << 20});
+    EXPECT_TRUE(load.finished) << c.name << ": " << load.text;
+    EXPECT_EQ(load.text, "not loaded") << c.name;
+
+    const auto save = RunInChild(
+        [&] { return WRITEINI(dir.path(), example.encoder, example.env, example.leech).error; });
+    EXPECT_TRUE(save.finished) << c.name << ": " << save.text;
+    EXPECT_EQ(save.text, "Cannot write " + path + ": it is not a regular file") << c.name;
+    EXPECT_TRUE(c.stillThere(path)) << c.name;
+  }
+}
+
+// Only the head of a huge file is read; the settings in it still load. The
+// file is sparse, so it takes no disk, and the child's memory is capped
+// well below its size.
+TEST(SettingsFile, HugeFileLoadsFromItsHeadWithoutFillingMemory) {
+  TempDir dir;
+  const std::string path = dir.path() + "tonvik.ini";
+  WriteFile(path, joined(kExampleLines, "\r\n"));
+  fs::resize_file(path, std::uintmax_t{4} << 30);
+
+  const auto load = RunInChild(
+      [&] {
+        Records r;
+        if (!READINI(dir.path(), r.encoder, r.env, r.leech)) return std::string("not loaded");
+        return IniFileText(r.encoder, r.env, r.leech);
+      },
+      {.extraMemory = 256u << 20});
+  ASSERT_TRUE(load.finished) << load.text;
+  EXPECT_EQ(load.text, joined(kExampleLines, "\r\n"));
+}
+
+// Where no temporary file can go beside it, a file the user may write is
+// rewritten in place; one the user may not write is reported and kept. In
+// a sticky directory a temporary file can be made but not renamed onto
+// another user's file. The save runs as an unprivileged user so that the
+// permissions bite even when the tests run as root.
+TEST(SettingsFile, SaveWhereNoTemporaryFileCanGoWritesInPlace) {
+  struct Case {
+    const char* name;
+    fs::perms directory;
+    fs::perms file;
+    const char* error;  // empty when the save succeeds
+    bool needsAnotherUser;
+  };
+  using P = fs::perms;
+  const P readOnlyDir = P::owner_read | P::owner_exec | P::group_read | P::group_exec | P::others_read | P::others_exec;
+  const P writable = P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read | P::others_write;
+  const P readOnly = P::owner_read | P::group_read | P::others_read;
+  const Case cases[] = {
+      {"writable file in a read-only directory", readOnlyDir, writable, "", false},
+      {"read-only file in a read-only directory", readOnlyDir, readOnly, "Permission denied", false},
+      {"writable file in a sticky directory", P::all | P::sticky_bit, writable, "", true},
+  };
+  const Records example = exampleRecords();
+  for (const Case& c : cases) {
+    if (c.needsAnotherUser && ::geteuid() != 0) {
+      std::cout << "not checked without root (the file must belong to another user): " << c.name << '\n';
+      continue;
+    }
+    TempDir dir;
+    const std::string path = dir.path() + "tonvik.ini";
+    WriteFile(path, std::string(500, 'x') + "\r\n");
+    const std::string oldText = ReadFile(path);
+    fs::permissions(path, c.file);
+    fs::permissions(dir.path(), c.directory);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const auto save = RunInChild(
+        [&] { return WRITEINI(dir.path(), example.encoder, example.env, example.leech).error; },
+        {.asNobody = true});
+    ASSERT_TRUE(save.finished) << c.name << ": " << save.text;
+    fs::permissions(dir.path(), P::owner_all, fs::perm_options::add);
+
+    if (*c.error == 0) {
+      EXPECT_EQ(save.text, "") << c.name;
+      EXPECT_EQ(ReadFile(path), joined(kExampleLines, "\r\n")) << c.name;
+      struct stat after {};
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the file itself was rewritten";
+    } else {
+      EXPECT_NE(save.text.find(path), std::string::npos) << save.text;
+      EXPECT_NE(save.text.find(c.error), std::string::npos) << save.text;
+      EXPECT_EQ(ReadFile(path), oldText) << c.name;
+    }
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"tonvik.ini"}) << c.name;
+  }
 }
 
 // A write that fails halfway (a full disk, a quota) must not cut the old
