@@ -120,10 +120,13 @@ TEST(SettingsModel, CopyToCopiesOnlyTheDialogFields) {
   EXPECT_EQ(leechTo.TempPath, "/tmp/");
   EXPECT_EQ(leechTo.CDDrive, "/dev/sr1");
   EXPECT_TRUE(leechTo.RawOutput && leechTo.AbortOnJitter && leechTo.OverrideDetection);
-  leechTo.BuildSwitches();
-  EXPECT_EQ(leechTo.Switches, " -Fraw -a -o -d1 -b27 -r5 -s5 -m3 -j9 -w64");
+  // The target's own option string, neither the source's nor one rebuilt
+  // from the copied settings: the grab loop rebuilds it before each grab.
+  EXPECT_EQ(leechTo.Switches, " -o");
   EXPECT_EQ(leechTo.CurrentTrack, 3);
   EXPECT_EQ(leechTo.LeechSession, 99);
+  leechTo.BuildSwitches();
+  EXPECT_EQ(leechTo.Switches, " -Fraw -a -o -d1 -b27 -r5 -s5 -m3 -j9 -w64") << "every option setting was copied";
 }
 
 TEST(SettingsModel, OutPathSlashedKeepsThePathAsItIs) {
