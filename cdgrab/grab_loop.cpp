@@ -103,6 +103,7 @@ void GrabLoop::LeechScanTimerOnTimer() {
 
 void GrabLoop::RadioButtonAllTracksOnClick() {
   if (!p_.view.allTracksChosen() || !tracksListed_) return;
+  const TrackListing::ChangeBatch oneRedraw(p_.listing);
   for (std::size_t i = 0; i < p_.listing.count(); ++i)
     p_.listing.setSelected(i, i > static_cast<std::size_t>(kTrackRowOffset));
 }
