@@ -103,16 +103,26 @@ TEST_F(EncodingRunTest, TwoGoodJobsThenTheTonesOneTickLater) {
   EXPECT_TRUE(fs::exists(a) && fs::exists(b)) << "erasing was not asked for";
 }
 
-TEST_F(EncodingRunTest, AReportWithoutTheBannerSecondToLastFailsTheJob) {
+// Killed, crashed, or cut off by a file-size limit, the MP3 is not whole
+// even when the report ends with the banner.
+TEST_F(EncodingRunTest, AJobWithoutTheBannerSecondToLastOrKilledFails) {
   const std::string banner = kEncoderBanner;
-  const std::pair<std::string, std::pair<std::string, std::string>> cases[] = {
-      {"encoding...\n" + banner + "\n", {"encoding...", banner}},
-      {"Thank you for using Layer3, bye!\n\n", {"Thank you for using Layer3, bye!", ""}},
-      {"Thank you for using layer3,  bye!\n\n", {"Thank you for using layer3,  bye!", ""}},
-      {"Cannot open input: /x.wav\n", {"", "Cannot open input: /x.wav"}},
-      {"", {"", ""}},
+  struct Case {
+    std::string report;
+    int signal;  // 0: the encoder exited by itself
+    std::string prev, last;
   };
-  for (const auto& [report, lines] : cases) {
+  const Case cases[] = {
+      {"encoding...\n" + banner + "\n", 0, "encoding...", banner},
+      {"Thank you for using Layer3, bye!\n\n", 0, "Thank you for using Layer3, bye!", ""},
+      {"Thank you for using layer3,  bye!\n\n", 0, "Thank you for using layer3,  bye!", ""},
+      {"Cannot open input: /x.wav\n", 0, "", "Cannot open input: /x.wav"},
+      {"", 0, "", ""},
+      {kGoodReport, SIGKILL, banner, ""},
+      {kGoodReport, SIGSEGV, banner, ""},
+      {kGoodReport, SIGXFSZ, banner, ""},
+  };
+  for (const Case& c : cases) {
     RecordingMessages caseMessages;
     ScriptedSessions caseSessions{caseMessages};
     EncodingList caseList;
@@ -128,19 +138,24 @@ TEST_F(EncodingRunTest, AReportWithoutTheBannerSecondToLastFailsTheJob) {
     caseList.append(next);
     caseRun.BitBtnRunOnClick();
     ASSERT_TRUE(ui.runNext());
-    caseSessions.finishLast(report);
+    if (c.signal)
+      caseSessions.killLast(c.signal, c.report);
+    else
+      caseSessions.finishLast(c.report);
     caseRun.TimerCheckOnTimer();
 
     EXPECT_FALSE(caseTimer.active);
     EXPECT_EQ(caseView.calls, (std::vector<std::string>{"DISABLEUI", "ENABLEUI"}));
     EXPECT_TRUE(RunStopped);
+    EXPECT_EQ(caseSessions.startCount(), 1u);
     const auto texts = caseMessages.texts();
-    ASSERT_EQ(texts.size(), 2u) << report;
-    EXPECT_EQ(texts[1], ("Command Line:\n\r" + caseRun.CommandLine() + "\n\rEncoder reports:\n\r" + lines.first +
-                         "\n\r" + lines.second)
+    ASSERT_EQ(texts.size(), 2u) << c.report;
+    const std::string stopped =
+        c.signal ? "Encoder stopped by signal " + std::to_string(c.signal) + " (" + strsignal(c.signal) + ")!\n\r" : "";
+    EXPECT_EQ(texts[1], (stopped + "Command Line:\n\r" + caseRun.CommandLine() + "\n\rEncoder reports:\n\r" + c.prev +
+                         "\n\r" + c.last)
                             .substr(0, 255));
-    EXPECT_EQ(caseList.count(), 1u) << "the failed entry leaves the list";
-    EXPECT_EQ(caseList.entry(0), next);
+    EXPECT_EQ(caseList.paths(), std::vector<std::string>{next}) << "the failed entry leaves the list";
     EXPECT_TRUE(fs::exists(input)) << "a failed job's input is never erased";
   }
   EXPECT_TRUE(tones.played.empty());
@@ -361,41 +376,6 @@ TEST_F(EncodingRunTest, OnSongCompletedWhileDrainingKeepsWhatWasAddedMeanwhile) 
   tick();
   EXPECT_FALSE(encoding.active());
   EXPECT_EQ(list.paths(), (std::vector<std::string>{b, c}));
-}
-
-// Killed, crashed, or cut off by a file-size limit: the MP3 is not whole,
-// even when the report ends with the banner.
-TEST_F(EncodingRunTest, AJobKilledByASignalFailsWhateverItsReport) {
-  settings.EnvSet.EraseAfterEncoding = true;
-  for (const int signal : {SIGKILL, SIGSEGV, SIGXFSZ}) {
-    RecordingMessages caseMessages;
-    ScriptedSessions caseSessions{caseMessages};
-    EncodingList caseList;
-    FakeTimer caseTimer;
-    RecordingView caseView;
-    caseMessages.answerNext(true);
-    EncodingRun caseRun{{settings, caseList, caseSessions, caseMessages, caseTimer, ui, tones, caseView}};
-    const std::string input = dir.path() + "in.wav", next = dir.path() + "next.wav";
-    WriteFile(input, "x");
-    caseList.append(input);
-    caseList.append(next);
-    caseRun.BitBtnRunOnClick();
-    ASSERT_TRUE(ui.runNext());
-    caseSessions.killLast(signal, kGoodReport);
-    caseRun.TimerCheckOnTimer();
-
-    EXPECT_TRUE(fs::exists(input)) << signal;
-    EXPECT_EQ(caseList.paths(), std::vector<std::string>{next});
-    EXPECT_FALSE(caseTimer.active);
-    EXPECT_EQ(caseSessions.startCount(), 1u);
-    const auto texts = caseMessages.texts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[1], ("Encoder stopped by signal " + std::to_string(signal) + " (" + strsignal(signal) +
-                         ")!\n\rCommand Line:\n\r" + caseRun.CommandLine() + "\n\rEncoder reports:\n\r" + kEncoderBanner +
-                         "\n\r")
-                            .substr(0, 255));
-  }
-  EXPECT_TRUE(tones.played.empty());
 }
 
 // Entries that reached the list however (added before the output
