@@ -2,30 +2,14 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tonvik {
-namespace {
 
-int openOnto(const char* file, int target) {
-  const int fd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+int OntoStandardStreams(int stdoutFd, int stderrFd) {
   // dup2 clears close-on-exec on the target, so the program keeps it.
-  const int result = ::dup2(fd, target) < 0 ? errno : 0;
-  ::close(fd);
-  return result;
-}
-
-}  // namespace
-
-int RedirectStandardFiles(const char* stdoutFile, const char* stderrFile) {
-  if (stdoutFile) {
-    if (const int error = openOnto(stdoutFile, STDOUT_FILENO)) return error;
-  }
-  if (stderrFile) {
-    if (const int error = openOnto(stderrFile, STDERR_FILENO)) return error;
-  }
+  if (stdoutFd >= 0 && ::dup2(stdoutFd, STDOUT_FILENO) < 0) return errno;
+  if (stderrFd >= 0 && ::dup2(stderrFd, STDERR_FILENO) < 0) return errno;
   return 0;
 }
 

@@ -5,9 +5,9 @@
 
 namespace tonvik {
 
-// Opens the files (create or truncate) onto standard output and error, as
-// "1>" and "2>" would; a null name leaves that stream alone. 0 or errno.
-int RedirectStandardFiles(const char* stdoutFile, const char* stderrFile);
+// Puts the opened report files onto standard output and error; -1 leaves
+// that stream alone. 0 or errno.
+int OntoStandardStreams(int stdoutFd, int stderrFd);
 
 // Signal dispositions and the mask back to their defaults, so the program
 // does not inherit what the GUI blocked or ignored.

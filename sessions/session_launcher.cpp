@@ -5,71 +5,32 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <future>
-#include <sched.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
-#include "sessions/child_exec.h"
 #include "sessions/program_lookup.h"
+#include "sessions/session_ids.h"
 #include "sessions/start_messages.h"
 #include "sessions/stop_flags.h"
+#include "sessions/window_start.h"
 #include "settings/platform_places.h"
 #include "settings/short_string.h"
-
-extern char** environ;
 
 namespace tonvik {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kStopWait{200};
 constexpr std::chrono::milliseconds kPollStep{10};
+constexpr std::chrono::milliseconds kKilledWait{1000};
 
 std::string searchPath() {
   const char* path = std::getenv("PATH");
   return path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
 }
 
-// Creates or truncates a file the way the redirection will, so a file that
-// cannot be written is reported before a terminal window opens.
-int touchRedirection(const std::string& file) {
-  if (file.empty()) return 0;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  ::close(fd);
-  return 0;
-}
-
-const char* orNull(const std::string& text) {
-  return text.empty() ? nullptr : text.c_str();
-}
-
-// Runs in the forked child: nothing here may allocate or take a lock.
-[[noreturn]] void becomeSession(const char* path, char* const* argv, const char* stdoutFile,
-                                const char* stderrFile, bool idlePriority, pid_t parent, int errorPipe) {
-  ::setsid();
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (::getppid() != parent) ::_exit(127);  // the parent died before the line above
-  ResetSignals();
-  if (idlePriority) {
-    sched_param param{};
-    ::sched_setscheduler(0, SCHED_IDLE, &param);
-  }
-  int error = 0;
-  const int null = ::open("/dev/null", O_RDWR);
-  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
-      ::dup2(null, STDERR_FILENO) < 0)
-    error = errno;
-  if (error == 0) error = RedirectStandardFiles(stdoutFile, stderrFile);
-  if (error == 0) {
-    // Whatever the GUI left open without close-on-exec stays out of the program.
-    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    ::execve(path, argv, environ);
-    error = errno;
-  }
-  [[maybe_unused]] const auto written = ::write(errorPipe, &error, sizeof error);
-  ::_exit(127);
+int endingSignal(int waitStatus) {
+  return WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
 }
 
 }  // namespace
@@ -83,7 +44,6 @@ SessionLauncherOptions DefaultLauncherOptions() {
 
 SessionLauncher::SessionLauncher(MessageBoxes& messages, SessionLauncherOptions options)
     : messages_(messages), options_(std::move(options)), nextId_(options_.firstSessionId) {
-  if (nextId_ == 0) nextId_ = 1;
   forkThread_ = std::thread([this] { forkThreadLoop(); });
 }
 
@@ -99,135 +59,180 @@ SessionLauncher::~SessionLauncher() {
 
 EncoderSessionStart SessionLauncher::StartEncoderSession(const SessionCommand& command, const std::string& title,
                                                          bool fullScreen, bool background, bool idlePriority) {
-  EncoderSessionStart result;
-  int error = 0;
-  result.session = start(command, WindowRequest{title, fullScreen, background}, idlePriority, &result.pid, &error);
+  const StartResult result = start(command, WindowRequest{title, fullScreen, background}, idlePriority);
   if (result.session == 0) {
     RunStopped = true;
-    messages_.Inform(CutShortString(EncoderStartFailure(command.text, error)));
+    const StartFailure& failure = result.failure;
+    messages_.Inform(CutShortString(failure.reportFile.empty() ? EncoderStartFailure(command.text, failure.error)
+                                                               : ReportFileFailure(failure.reportFile, failure.error)));
   }
-  return result;
+  return {result.session, result.pid};
 }
 
 std::uint16_t SessionLauncher::StartLeechSession(const SessionCommand& command, const std::string&) {
-  pid_t pid = 0;
-  int error = 0;
-  const std::uint16_t session = start(command, std::nullopt, false, &pid, &error);
-  if (session == 0) messages_.Inform(CutShortString(LeechStartFailure(command.text, error)));
-  return session;
+  const StartResult result = start(command, std::nullopt, false);
+  if (result.session == 0) {
+    const StartFailure& failure = result.failure;
+    messages_.Inform(CutShortString(failure.reportFile.empty() ? LeechStartFailure(command.text, failure.error)
+                                                               : ReportFileFailure(failure.reportFile, failure.error)));
+  }
+  return result.session;
 }
 
-std::uint16_t SessionLauncher::start(const SessionCommand& command, const std::optional<WindowRequest>& window,
-                                     bool idlePriority, pid_t* pid, int* error) {
-  std::promise<std::uint16_t> done;
-  auto task = [&] {
+SessionLauncher::StartResult SessionLauncher::start(const SessionCommand& command,
+                                                    const std::optional<WindowRequest>& window,
+                                                    bool idlePriority) {
+  const std::string path = searchPath();
+  const ProgramLookup program = FindProgram(command.program, options_.exeDir, path);
+  if (program.error != 0) return {0, 0, {program.error, {}}};
+
+  // Opened here, not in the child: a FIFO or an unwritable file is then
+  // told by its name, and nothing waits for a FIFO's reader.
+  ReportFile out, err;
+  for (auto [name, file] : {std::pair{&command.stdoutFile, &out}, std::pair{&command.stderrFile, &err}}) {
+    if (name->empty()) continue;
+    *file = OpenReportFile(name->c_str());
+    if (file->error != 0) return {0, 0, {file->error, *name}};
+  }
+
+  std::optional<std::uint16_t> id;
+  {
     std::lock_guard lock(mutex_);
-    const auto id = allocateId();
-    if (!id) {
-      *error = EAGAIN;
-      done.set_value(0);
-      return;
-    }
-    const Spawned spawned = spawn(command, window, idlePriority);
-    *error = spawned.error;
-    if (spawned.error != 0) {
-      done.set_value(0);
-      return;
-    }
-    sessions_[*id] = Session{spawned.pid, std::nullopt};
-    endedBy_.erase(*id);
-    *pid = spawned.pid;
-    done.set_value(*id);
-  };
+    id = reserveIdLocked();
+  }
+  if (!id) return {0, 0, {EAGAIN, {}}};
+
+  std::optional<Launched> launched;
+  if (window && options_.windows && RunnableError(options_.helperPath) == 0) {
+    if (const auto terminal = FindTerminal(path, std::getenv("DISPLAY")))
+      launched = startInWindow(*terminal, *window, program.path, command, idlePriority);
+  }
+  if (!launched) launched = startDirect(program.path, command, out, err, idlePriority);
+
+  std::lock_guard lock(mutex_);
+  reserved_.erase(*id);
+  if (launched->failure.error != 0) return {0, 0, launched->failure};
+  sessions_[*id] = Session{launched->pid, std::nullopt, std::move(launched->window), false};
+  endedBy_.erase(*id);
+  return {*id, launched->programPid, {}};
+}
+
+std::optional<SessionLauncher::Launched> SessionLauncher::startInWindow(const std::string& terminal,
+                                                                        const WindowRequest& window,
+                                                                        const std::string& program,
+                                                                        const SessionCommand& command,
+                                                                        bool idlePriority) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
+  ::fcntl(readEnd.get(), F_SETFL, O_NONBLOCK);
+  const HelperRequest helper{options_.helperPath, options_.stopGrace, program, command.args,
+                             command.stdoutFile, command.stderrFile, idlePriority};
+  // The terminal itself at normal priority: a busy machine must not keep
+  // the window from ever coming up.
+  const SessionForked forked =
+      forkOnForkThread({terminal, TerminalCommandLine(terminal, window, helper), -1, -1, writeEnd.get(), false});
+  // From here only the terminal and tonvik-run hold the writing end, so
+  // its close says that both have gone.
+  writeEnd.reset();
+  if (forked.error != 0) return std::nullopt;
+
+  auto reader = std::make_unique<RunReportReader>(std::move(readEnd));
+  const HelperWord word = AwaitHelperWord(*reader, options_.windowStartLimit);
+  switch (word.kind) {
+    case HelperWord::Kind::Started:
+      return Launched{forked.pid, word.value, std::move(reader), {}};
+    case HelperWord::Kind::ExecFailed:
+      leaveToReap(forked.pid);
+      return Launched{0, 0, nullptr, {word.value, {}}};
+    case HelperWord::Kind::ReportFileFailed:
+      leaveToReap(forked.pid);
+      return Launched{0, 0, nullptr, {word.value, word.stdoutFile ? command.stdoutFile : command.stderrFile}};
+    case HelperWord::Kind::Silent:
+      break;
+  }
+  // A dead display, or one too slow to answer. Should tonvik-run start
+  // the program after all, it finds its terminal gone and nobody
+  // listening, and ends it.
+  ::kill(-forked.pid, SIGKILL);
+  leaveToReap(forked.pid);
+  return std::nullopt;
+}
+
+SessionLauncher::Launched SessionLauncher::startDirect(const std::string& program, const SessionCommand& command,
+                                                       const ReportFile& out, const ReportFile& err,
+                                                       bool idlePriority) {
+  std::vector<std::string> argv = {command.program};
+  argv.insert(argv.end(), command.args.begin(), command.args.end());
+  const SessionForked forked = forkOnForkThread({program, argv, out.fd.get(), err.fd.get(), -1, idlePriority});
+  if (forked.error != 0) return {0, 0, nullptr, {forked.error, {}}};
+  return {forked.pid, forked.pid, nullptr, {}};
+}
+
+SessionForked SessionLauncher::forkOnForkThread(const SessionForkRequest& request) {
+  std::promise<SessionForked> done;
   auto result = done.get_future();
   {
     std::lock_guard lock(mutex_);
-    tasks_.emplace_back(task);
+    tasks_.emplace_back([&] { done.set_value(ForkSession(request)); });
   }
   wake_.notify_all();
   return result.get();
 }
 
-std::optional<std::uint16_t> SessionLauncher::allocateId() {
-  for (int tries = 0; tries < 65535; ++tries) {
-    const std::uint16_t id = nextId_;
-    nextId_ = id == 65535 ? 1 : static_cast<std::uint16_t>(id + 1);
-    if (!sessions_.contains(id)) return id;
+std::optional<std::uint16_t> SessionLauncher::reserveIdLocked() {
+  const auto id = NextFreeSessionId(
+      nextId_, [this](std::uint16_t candidate) { return sessions_.contains(candidate) || reserved_.contains(candidate); });
+  if (id) {
+    nextId_ = FollowingSessionId(*id);
+    reserved_.insert(*id);
   }
-  return std::nullopt;
+  return id;
 }
 
-SessionLauncher::Spawned SessionLauncher::spawn(const SessionCommand& command,
-                                                const std::optional<WindowRequest>& window,
-                                                bool idlePriority) {
-  const std::string path = searchPath();
-  const ProgramLookup program = FindProgram(command.program, options_.exeDir, path);
-  if (program.error != 0) return {0, program.error};
+void SessionLauncher::leaveToReap(pid_t terminal) {
+  std::lock_guard lock(mutex_);
+  strays_.push_back(terminal);
+}
 
-  std::optional<std::string> terminal;
-  if (window && options_.windows && RunnableError(options_.helperPath) == 0)
-    terminal = FindTerminal(path, std::getenv("DISPLAY"));
-
-  std::string file;
-  std::vector<std::string> argv;
-  const char* childStdout = nullptr;
-  const char* childStderr = nullptr;
-  if (terminal) {
-    // The terminal's own output is its window; tonvik-run redirects the
-    // program inside it. The files are made here to report a failure now.
-    for (const std::string* redirected : {&command.stdoutFile, &command.stderrFile})
-      if (const int error = touchRedirection(*redirected)) return {0, error};
-    file = *terminal;
-    argv = TerminalCommandLine(*terminal, *window, options_.helperPath, program.path, command.args,
-                               command.stdoutFile, command.stderrFile);
-  } else {
-    file = program.path;
-    argv.push_back(command.program);
-    argv.insert(argv.end(), command.args.begin(), command.args.end());
-    childStdout = orNull(command.stdoutFile);
-    childStderr = orNull(command.stderrFile);
-  }
-  std::vector<char*> argvPointers;
-  for (std::string& arg : argv) argvPointers.push_back(arg.data());
-  argvPointers.push_back(nullptr);
-
-  int errorPipe[2];
-  if (::pipe2(errorPipe, O_CLOEXEC) != 0) return {0, errno};
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    const int error = errno;
-    ::close(errorPipe[0]);
-    ::close(errorPipe[1]);
-    return {0, error};
-  }
-  if (pid == 0)
-    becomeSession(file.c_str(), argvPointers.data(), childStdout, childStderr, idlePriority, parent, errorPipe[1]);
-
-  ::close(errorPipe[1]);
-  int childError = 0;
-  ssize_t got;
-  do {
-    got = ::read(errorPipe[0], &childError, sizeof childError);
-  } while (got < 0 && errno == EINTR);
-  ::close(errorPipe[0]);
-  if (got == static_cast<ssize_t>(sizeof childError)) {
-    ::waitpid(pid, nullptr, 0);
-    return {0, childError};
-  }
-  return {pid, 0};
+void SessionLauncher::reapStraysLocked() {
+  std::erase_if(strays_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 bool SessionLauncher::reapLocked(std::uint16_t session) {
+  reapStraysLocked();
   const auto found = sessions_.find(session);
   if (session == 0 || found == sessions_.end()) return true;
+  Session& running = found->second;
   int status = 0;
-  const pid_t reaped = ::waitpid(found->second.pid, &status, WNOHANG);
-  if (reaped == 0 || (reaped < 0 && errno == EINTR)) return false;
-  // A process reaped elsewhere (reaped < 0) has left no status to judge.
-  endedBy_[session] = reaped > 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (!running.window) {
+    const pid_t reaped = ::waitpid(running.pid, &status, WNOHANG);
+    if (reaped == 0 || (reaped < 0 && errno == EINTR)) return false;
+    // A process reaped elsewhere (reaped < 0) has left no status to judge.
+    endedBy_[session] = reaped > 0 ? endingSignal(status) : 0;
+    sessions_.erase(found);
+    return true;
+  }
+  // The terminal going means nothing yet: tonvik-run outlives it until
+  // its program has ended.
+  if (!running.terminalReaped && ::waitpid(running.pid, nullptr, WNOHANG) != 0) running.terminalReaped = true;
+  std::optional<int> signal;
+  while (const auto report = running.window->next())
+    if (report->kind == RunReportKind::Ended) signal = endingSignal(report->value);
+  if (!signal && !running.window->closed()) return false;
+  // A tonvik-run that vanished without a word was killed, and its program
+  // with it (it dies with its parent).
+  endedBy_[session] = signal.value_or(SIGKILL);
+  if (!running.terminalReaped) strays_.push_back(running.pid);
   sessions_.erase(found);
   return true;
+}
+
+int SessionLauncher::signalLocked(Session& session, int signal) {
+  // A windowed program is stopped through its terminal: as the terminal
+  // goes, tonvik-run ends the program. Once it has gone, that is under way.
+  if (session.window && session.terminalReaped) return 0;
+  return ::kill(-session.pid, signal) == 0 ? 0 : errno;
 }
 
 int SessionLauncher::SessionSignal(std::uint16_t session) {
@@ -245,10 +250,7 @@ void SessionLauncher::StopSession(std::uint16_t session) {
   int error = 0;
   {
     std::lock_guard lock(mutex_);
-    if (reapLocked(session))
-      error = ESRCH;
-    else if (::kill(-sessions_[session].pid, SIGTERM) != 0)
-      error = errno;
+    error = reapLocked(session) ? ESRCH : signalLocked(sessions_[session], SIGTERM);
   }
   if (error != 0) {
     messages_.Inform(CutShortString(StopFailure(error)));
@@ -278,7 +280,8 @@ bool SessionLauncher::reapAllBefore(std::vector<std::uint16_t>& live, Clock::tim
     {
       std::lock_guard lock(mutex_);
       std::erase_if(live, [this](std::uint16_t id) { return reapLocked(id); });
-      if (live.empty()) return true;
+      reapStraysLocked();
+      if (live.empty() && strays_.empty()) return true;
     }
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPollStep);
@@ -287,22 +290,27 @@ bool SessionLauncher::reapAllBefore(std::vector<std::uint16_t>& live, Clock::tim
 
 void SessionLauncher::StopAllSessions() {
   std::vector<std::uint16_t> live;
+  bool windowed = false;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [id, session] : sessions_) {
-      ::kill(-session.pid, SIGTERM);
+    for (auto& [id, session] : sessions_) {
+      signalLocked(session, SIGTERM);
+      windowed = windowed || session.window;
       live.push_back(id);
     }
+    // Their programs have ended or never ran: nothing to wait for.
+    for (const pid_t terminal : strays_) ::kill(-terminal, SIGKILL);
   }
-  if (reapAllBefore(live, Clock::now() + std::min(options_.stopGrace, std::chrono::milliseconds(1000)))) return;
+  if (reapAllBefore(live, Clock::now() + std::min(options_.stopGrace, kKilledWait))) return;
   {
     std::lock_guard lock(mutex_);
     for (const std::uint16_t id : live)
-      if (!reapLocked(id)) ::kill(-sessions_[id].pid, SIGKILL);
+      if (!reapLocked(id)) signalLocked(sessions_[id], SIGKILL);
   }
   // SIGKILL cannot be ignored, but a process stuck in a drive read dies
   // only when the read returns: wait a little, then leave it to init.
-  reapAllBefore(live, Clock::now() + std::chrono::milliseconds(1000));
+  // tonvik-run gives a windowed program its own grace first.
+  reapAllBefore(live, Clock::now() + kKilledWait + (windowed ? options_.stopGrace : std::chrono::milliseconds(0)));
 }
 
 void SessionLauncher::killOverdueLocked() {
@@ -314,7 +322,7 @@ void SessionLauncher::killOverdueLocked() {
     // Only a session not yet reaped is killed: until then its process
     // group cannot have been handed to anyone else.
     if (reapLocked(id)) continue;
-    ::kill(-sessions_[id].pid, SIGKILL);
+    signalLocked(sessions_[id], SIGKILL);
     sessions_[id].killAt.reset();
   }
 }

@@ -8,6 +8,8 @@
 // reaches everything the program started. The processes are forked on one
 // thread that lives as long as the launcher, because the kernel's "end me
 // when my parent dies" follows the thread that forked, not the process.
+// A windowed session's program runs under tonvik-run inside a terminal;
+// tonvik-run's reports, not the terminal, say when it has ended and how.
 #pragma once
 
 #include <chrono>
@@ -16,16 +18,21 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
 
 #include "sessions/message_boxes.h"
+#include "sessions/report_files.h"
+#include "sessions/run_reports.h"
 #include "sessions/session_command.h"
 #include "sessions/session_control.h"
+#include "sessions/session_fork.h"
 #include "sessions/terminal_window.h"
 
 namespace tonvik {
@@ -36,6 +43,9 @@ struct SessionLauncherOptions {
   bool windows = true;       // false: never a terminal window (tests, no desktop)
   std::uint16_t firstSessionId = 1;
   std::chrono::milliseconds stopGrace{2000};  // SIGTERM, then SIGKILL after this
+  // How long a terminal may take to start its program before the session
+  // runs without a window: a hung X server must not hang the caller.
+  std::chrono::milliseconds windowStartLimit{10000};
 };
 
 // Options for the running program: bare names and tonvik-run beside it.
@@ -49,6 +59,7 @@ public:
   SessionLauncher(const SessionLauncher&) = delete;
   SessionLauncher& operator=(const SessionLauncher&) = delete;
 
+  // A windowed session's pid is its program's, not its terminal's.
   EncoderSessionStart StartEncoderSession(const SessionCommand& command, const std::string& title,
                                           bool fullScreen, bool background, bool idlePriority = false) override;
   std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) override;
@@ -58,25 +69,49 @@ public:
   void StopAllSessions();
 
 private:
-  struct Spawned {
-    pid_t pid = 0;
-    int error = 0;
-  };
+  using Clock = std::chrono::steady_clock;
+
   struct Session {
+    pid_t pid = 0;  // the process forked: the program, or its terminal
+    std::optional<Clock::time_point> killAt;
+    // Windowed: tonvik-run's reports, the only word on the program's end.
+    std::unique_ptr<RunReportReader> window;
+    bool terminalReaped = false;  // its pid may belong to someone else now
+  };
+  struct StartFailure {
+    int error = 0;           // 0: started
+    std::string reportFile;  // set when the failure is this report file's
+  };
+  struct Launched {
     pid_t pid = 0;
-    std::optional<std::chrono::steady_clock::time_point> killAt;
+    pid_t programPid = 0;
+    std::unique_ptr<RunReportReader> window;
+    StartFailure failure;
+  };
+  struct StartResult {
+    std::uint16_t session = 0;
+    pid_t pid = 0;
+    StartFailure failure;
   };
 
-  std::uint16_t start(const SessionCommand& command, const std::optional<WindowRequest>& window,
-                      bool idlePriority, pid_t* pid, int* error);
-  Spawned spawn(const SessionCommand& command, const std::optional<WindowRequest>& window,
-                bool idlePriority);
-  std::optional<std::uint16_t> allocateId();
+  StartResult start(const SessionCommand& command, const std::optional<WindowRequest>& window,
+                    bool idlePriority);
+  // Nothing when the window never came up.
+  std::optional<Launched> startInWindow(const std::string& terminal, const WindowRequest& window,
+                                        const std::string& program, const SessionCommand& command,
+                                        bool idlePriority);
+  Launched startDirect(const std::string& program, const SessionCommand& command, const ReportFile& out,
+                       const ReportFile& err, bool idlePriority);
+  SessionForked forkOnForkThread(const SessionForkRequest& request);
+  std::optional<std::uint16_t> reserveIdLocked();
+  void leaveToReap(pid_t terminal);
+  void reapStraysLocked();
   // Reaps the session's process if it has ended; true when it has gone.
   bool reapLocked(std::uint16_t session);
   // Reaps the listed sessions as they end; true when all have gone before
   // the deadline. Gone ones leave the list.
-  bool reapAllBefore(std::vector<std::uint16_t>& live, std::chrono::steady_clock::time_point deadline);
+  bool reapAllBefore(std::vector<std::uint16_t>& live, Clock::time_point deadline);
+  int signalLocked(Session& session, int signal);
   void forkThreadLoop();
   void killOverdueLocked();
 
@@ -86,8 +121,11 @@ private:
   std::mutex mutex_;
   std::condition_variable wake_;
   std::map<std::uint16_t, Session> sessions_;
+  std::set<std::uint16_t> reserved_;  // handed to starts still under way
   // The ending signal (0: exited) of sessions reaped, until the id is reused.
   std::map<std::uint16_t, int> endedBy_;
+  // Terminals whose program has ended or never ran, still to be reaped.
+  std::vector<pid_t> strays_;
   std::uint16_t nextId_;
   std::deque<std::function<void()>> tasks_;
   bool quitting_ = false;

@@ -1,6 +1,9 @@
 #include "sessions/start_messages.h"
 
 #include <cerrno>
+#include <system_error>
+
+#include "sessions/report_files.h"
 
 namespace tonvik {
 namespace {
@@ -35,6 +38,12 @@ std::string LeechStartFailure(const std::string& params, int error) {
 
 std::string StopFailure(int error) {
   return "Cannot stop it! Error: " + std::to_string(error);
+}
+
+std::string ReportFileFailure(const std::string& file, int error) {
+  const std::string reason =
+      error == kNotRegularFile ? "Not a regular file" : std::error_code(error, std::generic_category()).message();
+  return "Cannot write report file " + file + ": " + reason;
 }
 
 }  // namespace tonvik

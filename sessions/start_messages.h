@@ -10,5 +10,8 @@ namespace tonvik {
 std::string EncoderStartFailure(const std::string& params, int error);
 std::string LeechStartFailure(const std::string& params, int error);
 std::string StopFailure(int error);
+// A report file the program's output cannot go to; error is an errno or
+// kNotRegularFile.
+std::string ReportFileFailure(const std::string& file, int error);
 
 }  // namespace tonvik

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "sessions/program_lookup.h"
+#include "sessions/run_reports.h"
 
 namespace tonvik {
 
@@ -19,17 +20,18 @@ std::optional<std::string> FindTerminal(const std::string& searchPath, const cha
 }
 
 std::vector<std::string> TerminalCommandLine(const std::string& terminal, const WindowRequest& window,
-                                             const std::string& helper, const std::string& program,
-                                             const std::vector<std::string>& args,
-                                             const std::string& stdoutFile, const std::string& stderrFile) {
-  std::vector<std::string> line = {terminal, "-T", window.title, "-n", window.title};
+                                             const HelperRequest& helper) {
+  // +hold: a user's resources must not keep a finished session's window open.
+  std::vector<std::string> line = {terminal, "+hold", "-T", window.title, "-n", window.title};
   if (window.fullScreen) line.push_back("-fullscreen");
   if (window.background) line.push_back("-iconic");
-  line.insert(line.end(), {"-e", helper});
-  if (!stdoutFile.empty()) line.insert(line.end(), {"--stdout", stdoutFile});
-  if (!stderrFile.empty()) line.insert(line.end(), {"--stderr", stderrFile});
-  line.insert(line.end(), {"--", program});
-  line.insert(line.end(), args.begin(), args.end());
+  line.insert(line.end(), {"-e", helper.helper, "--status-fd", std::to_string(kRunReportFd), "--grace",
+                           std::to_string(helper.stopGrace.count())});
+  if (helper.idlePriority) line.push_back("--idle");
+  if (!helper.stdoutFile.empty()) line.insert(line.end(), {"--stdout", helper.stdoutFile});
+  if (!helper.stderrFile.empty()) line.insert(line.end(), {"--stderr", helper.stderrFile});
+  line.insert(line.end(), {"--", helper.program});
+  line.insert(line.end(), helper.args.begin(), helper.args.end());
   return line;
 }
 

@@ -1,10 +1,10 @@
 // The window of a windowed session: a terminal emulator that shows the
-// program's console output, with tonvik-run inside it doing the
-// redirections. Only terminals that stay in the foreground until their
-// program ends will do: one that hands its window to a server and exits
-// at once would make every job look finished the moment it started.
+// program's console output, with tonvik-run inside it running the program
+// and reporting back how it went. Only xterm-like terminals will do: they
+// run their -e program as their own child and pass it our descriptors.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +21,20 @@ struct WindowRequest {
 // terminal; nothing when there is no display or no such terminal.
 std::optional<std::string> FindTerminal(const std::string& searchPath, const char* display);
 
-// The terminal's whole argument list, program first. `program` is the
-// resolved file of the command; the command's own arguments follow it.
+// What tonvik-run is asked to do inside the window.
+struct HelperRequest {
+  std::string helper;                         // tonvik-run's path
+  std::chrono::milliseconds stopGrace{2000};  // SIGTERM, then SIGKILL after this
+  std::string program;                        // the resolved file of the command
+  std::vector<std::string> args;              // the command's own arguments
+  std::string stdoutFile;                     // empty: not redirected
+  std::string stderrFile;
+  // SCHED_IDLE for the program and what it starts, not for the window.
+  bool idlePriority = false;
+};
+
+// The terminal's whole argument list, program first.
 std::vector<std::string> TerminalCommandLine(const std::string& terminal, const WindowRequest& window,
-                                             const std::string& helper, const std::string& program,
-                                             const std::vector<std::string>& args,
-                                             const std::string& stdoutFile, const std::string& stderrFile);
+                                             const HelperRequest& helper);
 
 }  // namespace tonvik

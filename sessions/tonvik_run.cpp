@@ -1,18 +1,27 @@
-// tonvik-run: runs inside the terminal window of a windowed session. The
-// terminal's own output is the window, so the redirections Tonvik reads
-// back must be made here, on the program itself, before it starts.
-//   tonvik-run [--stdout FILE] [--stderr FILE] -- PROGRAM [ARGS...]
-#include <cerrno>
+// tonvik-run: runs inside the terminal window of a windowed session and
+// stays its program's parent, so the launcher hears how the program ended
+// and a closed window or a stop ends the program, not just the terminal.
+//   tonvik-run --status-fd N [--grace MS] [--idle] [--stdout FILE] [--stderr FILE] -- PROGRAM [ARGS...]
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string_view>
-#include <unistd.h>
 
-#include "sessions/child_exec.h"
+#include "sessions/program_in_window.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: tonvik-run --status-fd N [--grace MS] [--idle] [--stdout FILE] [--stderr FILE] -- PROGRAM "
+               "[ARGS...]\n");
+  return 127;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-  const char* stdoutFile = nullptr;
-  const char* stderrFile = nullptr;
+  tonvik::WindowedProgram run;
   int index = 1;
   for (; index < argc; ++index) {
     const std::string_view arg = argv[index];
@@ -20,22 +29,24 @@ int main(int argc, char* argv[]) {
       ++index;
       break;
     }
-    if ((arg == "--stdout" || arg == "--stderr") && index + 1 < argc) {
-      (arg == "--stdout" ? stdoutFile : stderrFile) = argv[++index];
+    if (arg == "--idle") {
+      run.idlePriority = true;
       continue;
     }
-    std::fprintf(stderr, "tonvik-run: unknown argument %s\n", argv[index]);
-    return 127;
+    if (index + 1 >= argc) return usage();
+    const char* value = argv[++index];
+    if (arg == "--status-fd")
+      run.reportFd = std::atoi(value);
+    else if (arg == "--grace")
+      run.grace = std::chrono::milliseconds(std::atol(value));
+    else if (arg == "--stdout")
+      run.stdoutFile = value;
+    else if (arg == "--stderr")
+      run.stderrFile = value;
+    else
+      return usage();
   }
-  if (index >= argc) {
-    std::fprintf(stderr, "usage: tonvik-run [--stdout FILE] [--stderr FILE] -- PROGRAM [ARGS...]\n");
-    return 127;
-  }
-  if (const int error = tonvik::RedirectStandardFiles(stdoutFile, stderrFile)) {
-    std::fprintf(stderr, "tonvik-run: cannot redirect output: %s\n", std::strerror(error));
-    return 127;
-  }
-  ::execv(argv[index], argv + index);
-  std::fprintf(stderr, "tonvik-run: cannot run %s: %s\n", argv[index], std::strerror(errno));
-  return 127;
+  if (index >= argc || run.reportFd < 0) return usage();
+  run.argv = argv + index;
+  return tonvik::RunProgramInWindow(run);
 }

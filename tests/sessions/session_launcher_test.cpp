@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -12,12 +14,15 @@
 #include "sessions/session_launcher.h"
 #include "sessions/stop_flags.h"
 #include "tests/recording_messages.h"
+#include "tests/sessions/process_probes.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
 
 namespace tonvik {
 namespace {
 
+using test::PidFrom;
+using test::ProcessGone;
 using test::ReadFile;
 using test::RecordingMessages;
 using test::TempDir;
@@ -41,20 +46,6 @@ bool fileHasText(const std::string& path) {
   return fs::exists(path) && !ReadFile(path).empty();
 }
 
-pid_t pidFrom(const std::string& file) {
-  EXPECT_TRUE(WaitUntil([&] { return fileHasText(file); })) << file;
-  return static_cast<pid_t>(std::stol(ReadFile(file)));
-}
-
-// Gone, or a zombie nobody reaps (a container's init may not).
-bool processGone(pid_t pid) {
-  if (::kill(pid, 0) != 0) return errno == ESRCH;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string pidText, name, state;
-  stat >> pidText >> name >> state;
-  return state == "Z";
-}
-
 class SessionLauncherTest : public ::testing::Test {
 protected:
   void SetUp() override { RunStopped = false; }
@@ -67,14 +58,14 @@ TEST_F(SessionLauncherTest, RunningSessionIsProbedStoppedAndThenEnded) {
   const auto start = launcher.StartEncoderSession(child({"pid", dir.path() + "pid", "sleep", "60000"}),
                                                   "Compressing file: a.wav", false, false);
   ASSERT_NE(start.session, 0);
-  EXPECT_EQ(pidFrom(dir.path() + "pid"), start.pid);
+  EXPECT_EQ(PidFrom(dir.path() + "pid"), start.pid);
   EXPECT_FALSE(launcher.SessionEnded(start.session));
   EXPECT_EQ(::getpgid(start.pid), start.pid) << "a process group of its own";
   EXPECT_EQ(::getsid(start.pid), start.pid) << "a session of its own";
 
   launcher.StopSession(start.session);
   EXPECT_TRUE(WaitUntil([&] { return launcher.SessionEnded(start.session); }));
-  EXPECT_TRUE(processGone(start.pid));
+  EXPECT_TRUE(ProcessGone(start.pid));
   EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -118,7 +109,7 @@ TEST_F(SessionLauncherTest, FailedStartShowsItsMessageAndGivesNoSession) {
        "Error\n\r" + params + "\n\rCan not execute encoder!\n\rError code: " + enotdir + " - Path Not Found"},
       {true, dir.path() + "not-executable", "", "!! Error !!\n\r" + params + "\n\rError Code: " + std::to_string(EACCES)},
       {true, TEST_CHILD, dir.path() + "missing-dir/stderr.tmp",
-       "Error\n\r" + params + "\n\rCan not execute encoder!\n\rError code: " + enoent + " - File Not Found"},
+       "Cannot write report file " + dir.path() + "missing-dir/stderr.tmp: No such file or directory"},
       {false, "tonvik-no-such-program", "",
        "Error !!  Cannot execute Leech!\n\r" + params + "\n\rError code: " + enoent + " - File Not Found"},
       {false, dir.path() + "plain/leech", "",
@@ -153,6 +144,100 @@ TEST_F(SessionLauncherTest, FailureMessageIsCutAt255Characters) {
   EXPECT_EQ(messages.texts()[0], ("Error !!  Cannot execute Leech!\n\r/C " + std::string(400, 'x')).substr(0, 255));
 }
 
+struct Attempt {
+  std::uint16_t session = 0;
+  bool hung = false;
+};
+
+// Runs the start on a thread of its own, so a start stuck on a FIFO fails
+// the test instead of hanging it: a reader then comes, and the stuck open
+// goes on.
+Attempt startUnlessItHangs(const std::function<std::uint16_t()>& start, const std::string& fifo) {
+  std::atomic<bool> done{false};
+  Attempt attempt;
+  std::thread starter([&] {
+    attempt.session = start();
+    done = true;
+  });
+  attempt.hung = !WaitUntil([&] { return done.load(); }, std::chrono::seconds(10));
+  const int reader = attempt.hung ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+  starter.join();
+  if (reader >= 0) ::close(reader);
+  return attempt;
+}
+
+TEST_F(SessionLauncherTest, ReportFileThatCannotBeWrittenIsNamedAndNothingWaitsForIt) {
+  fs::create_directory(dir.path() + "a-directory");
+  ASSERT_EQ(::mkfifo((dir.path() + "unread-fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir.path() + "read-fifo").c_str(), 0600), 0);
+  const int reader = ::open((dir.path() + "read-fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    std::string file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.path() + "missing-dir/LeechOut.tmp", "No such file or directory"},
+      {dir.path() + "a-directory", "Is a directory"},
+      {dir.path() + "unread-fifo", "Not a regular file"},
+      {dir.path() + "read-fifo", "Not a regular file"},
+  };
+  enum class Start { EncoderStderr, LeechStdout, LeechStderr };
+  const std::string ran = dir.path() + "ran";
+  for (const Case& c : cases) {
+    for (const Start kind : {Start::EncoderStderr, Start::LeechStdout, Start::LeechStderr}) {
+      RunStopped = false;
+      RecordingMessages caseMessages;
+      SessionLauncher launcher(caseMessages, testOptions());
+      const SessionCommand command = kind == Start::LeechStdout ? child({"pid", ran}, c.file, {})
+                                                                : child({"pid", ran}, {}, c.file);
+      const Attempt attempt = startUnlessItHangs(
+          [&] {
+            return kind == Start::EncoderStderr ? launcher.StartEncoderSession(command, "t", false, false).session
+                                                : launcher.StartLeechSession(command, "t");
+          },
+          c.file);
+      const std::string label = c.file + " as kind " + std::to_string(static_cast<int>(kind));
+      EXPECT_FALSE(attempt.hung) << label;
+      EXPECT_EQ(attempt.session, 0) << label;
+      const auto shown = caseMessages.shown();
+      ASSERT_EQ(shown.size(), 1u) << label;
+      EXPECT_EQ(shown[0].text, "Cannot write report file " + c.file + ": " + c.reason);
+      EXPECT_EQ(shown[0].runStoppedThen, kind == Start::EncoderStderr) << label;
+      EXPECT_FALSE(fs::exists(ran)) << label << ": the program never runs";
+    }
+  }
+  ::close(reader);
+}
+
+TEST_F(SessionLauncherTest, ReportFileWithoutWritePermissionIsNamed) {
+  // Root writes past permissions: the start is made by an unprivileged process.
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  const std::string report = dir.path() + "stderr.tmp";
+  WriteFile(report, "old report\n");
+  fs::permissions(report, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const pid_t starter = ::fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    RecordingMessages quiet;
+    bool named = false;
+    {
+      SessionLauncher launcher(quiet, testOptions());
+      const auto start = launcher.StartEncoderSession({"/bin/true", {}, {}, report, "/C true"}, "t", false, false);
+      named = start.session == 0 &&
+              quiet.texts() == std::vector<std::string>{"Cannot write report file " + report + ": Permission denied"};
+    }
+    ::_exit(named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody, 1: not the message expected";
+  EXPECT_EQ(ReadFile(report), "old report\n");
+}
+
 TEST_F(SessionLauncherTest, ShellCharactersReachTheProgramAsTheyAre) {
   const std::string trap = dir.path() + "ran";
   const std::vector<std::string> nasty = {
@@ -179,10 +264,10 @@ TEST_F(SessionLauncherTest, StopEndsTheWholeProcessGroup) {
   const std::string grandchildPid = dir.path() + "grandchild";
   const auto start = launcher.StartLeechSession(child({"grandchild", grandchildPid, "sleep", "60000"}), "t");
   ASSERT_NE(start, 0);
-  const pid_t grandchild = pidFrom(grandchildPid);
+  const pid_t grandchild = PidFrom(grandchildPid);
   launcher.StopSession(start);
   EXPECT_TRUE(WaitUntil([&] { return launcher.SessionEnded(start); }));
-  EXPECT_TRUE(WaitUntil([&] { return processGone(grandchild); })) << "the program's own child is stopped too";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(grandchild); })) << "the program's own child is stopped too";
 }
 
 TEST_F(SessionLauncherTest, ProgramIgnoringTerminationIsKilledAfterTheGrace) {
@@ -191,7 +276,7 @@ TEST_F(SessionLauncherTest, ProgramIgnoringTerminationIsKilledAfterTheGrace) {
   const auto start = launcher.StartEncoderSession(child({"ignore-term", "pid", pidFile, "sleep", "60000"}), "t",
                                                   false, false);
   ASSERT_NE(start.session, 0);
-  pidFrom(pidFile);
+  PidFrom(pidFile);
   launcher.StopSession(start.session);
   EXPECT_TRUE(WaitUntil([&] { return launcher.SessionEnded(start.session); }));
   EXPECT_TRUE(messages.shown().empty());
@@ -209,17 +294,6 @@ TEST_F(SessionLauncherTest, StoppingASessionThatIsGoneIsReported) {
     EXPECT_TRUE(launcher.SessionEnded(session));
   }
   EXPECT_EQ(messages.texts(), std::vector<std::string>(3, expected));
-}
-
-TEST_F(SessionLauncherTest, IdlePriorityIsSetOnTheProgram) {
-  SessionLauncher launcher(messages, testOptions());
-  for (const bool idle : {true, false}) {
-    const std::string file = dir.path() + (idle ? "idle" : "normal");
-    const auto start = launcher.StartEncoderSession(child({"sched", file}), "t", false, false, idle);
-    ASSERT_NE(start.session, 0);
-    ASSERT_TRUE(WaitUntil([&] { return launcher.SessionEnded(start.session); }));
-    EXPECT_EQ(ReadFile(file), std::to_string(idle ? SCHED_IDLE : SCHED_OTHER));
-  }
 }
 
 TEST_F(SessionLauncherTest, IdentifiersWrapAroundAndSkipLiveSessions) {
@@ -251,9 +325,9 @@ TEST_F(SessionLauncherTest, SessionsEndWithTonvik) {
   {
     SessionLauncher launcher(messages, testOptions());
     ASSERT_NE(launcher.StartLeechSession(child({"pid", orderly, "sleep", "60000"}), "t"), 0);
-    pidFrom(orderly);
+    PidFrom(orderly);
   }
-  EXPECT_TRUE(processGone(pidFrom(orderly))) << "stopped when the launcher goes";
+  EXPECT_TRUE(ProcessGone(PidFrom(orderly))) << "stopped when the launcher goes";
 
   // A Tonvik that dies without cleaning up takes its sessions along.
   const pid_t tonvik = ::fork();
@@ -266,8 +340,8 @@ TEST_F(SessionLauncherTest, SessionsEndWithTonvik) {
     ::_exit(0);
   }
   ::waitpid(tonvik, nullptr, 0);
-  const pid_t orphan = pidFrom(crashed);
-  EXPECT_TRUE(WaitUntil([&] { return processGone(orphan); }));
+  const pid_t orphan = PidFrom(crashed);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(orphan); }));
 }
 
 }  // namespace

@@ -4,26 +4,32 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "sessions/program_lookup.h"
+#include "sessions/report_files.h"
+#include "sessions/run_reports.h"
 #include "sessions/session_launcher.h"
 #include "sessions/terminal_window.h"
 #include "tests/recording_messages.h"
+#include "tests/sessions/process_probes.h"
+#include "tests/sessions/virtual_display.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
-
-extern char** environ;
 
 namespace tonvik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::NameOf;
+using test::ParentOf;
+using test::PidFrom;
+using test::ProcessGone;
 using test::ReadFile;
 using test::RecordingMessages;
 using test::TempDir;
+using test::VirtualDisplay;
 using test::WaitUntil;
 
 TEST(TerminalWindow, CommandLinePutsTheHelperAndProgramAfterTheOptions) {
@@ -37,17 +43,20 @@ TEST(TerminalWindow, CommandLinePutsTheHelperAndProgramAfterTheOptions) {
       {{"Compressing file: a.wav", true, false}, {"-fullscreen"}},
       {{"Compressing file: a.wav", true, true}, {"-fullscreen", "-iconic"}},
   };
+  const HelperRequest helper{"/opt/tonvik-run", std::chrono::milliseconds(1500), "/usr/bin/l3enc",
+                             {"in put.wav", "$(x)"}, "/o f", "/e;f", true};
   for (const Case& c : cases) {
-    std::vector<std::string> expected = {"/usr/bin/xterm", "-T", c.window.title, "-n", c.window.title};
+    std::vector<std::string> expected = {"/usr/bin/xterm", "+hold", "-T", c.window.title, "-n", c.window.title};
     expected.insert(expected.end(), c.options.begin(), c.options.end());
-    expected.insert(expected.end(), {"-e", "/opt/tonvik-run", "--stdout", "/o f", "--stderr", "/e;f", "--",
-                                     "/usr/bin/l3enc", "in put.wav", "$(x)"});
-    EXPECT_EQ(TerminalCommandLine("/usr/bin/xterm", c.window, "/opt/tonvik-run", "/usr/bin/l3enc",
-                                  {"in put.wav", "$(x)"}, "/o f", "/e;f"),
-              expected);
+    expected.insert(expected.end(), {"-e", "/opt/tonvik-run", "--status-fd", "3", "--grace", "1500", "--idle",
+                                     "--stdout", "/o f", "--stderr", "/e;f", "--", "/usr/bin/l3enc", "in put.wav",
+                                     "$(x)"});
+    EXPECT_EQ(TerminalCommandLine("/usr/bin/xterm", c.window, helper), expected);
   }
-  const auto noStdout = TerminalCommandLine("xterm", {"t", false, false}, "h", "p", {}, "", "/e");
-  EXPECT_EQ(noStdout, (std::vector<std::string>{"xterm", "-T", "t", "-n", "t", "-e", "h", "--stderr", "/e", "--", "p"}));
+  const auto noStdout =
+      TerminalCommandLine("xterm", {"t", false, false}, {"h", std::chrono::milliseconds(2000), "p", {}, "", "/e"});
+  EXPECT_EQ(noStdout, (std::vector<std::string>{"xterm", "+hold", "-T", "t", "-n", "t", "-e", "h", "--status-fd", "3",
+                                                "--grace", "2000", "--stderr", "/e", "--", "p"}));
 }
 
 TEST(TerminalWindow, NoDisplayMeansNoWindow) {
@@ -56,95 +65,220 @@ TEST(TerminalWindow, NoDisplayMeansNoWindow) {
   EXPECT_EQ(FindTerminal("/nowhere", ":0"), std::nullopt);
 }
 
-// A private X server for one test, so a windowed session really opens its
-// terminal window.
-class VirtualDisplay {
-public:
-  VirtualDisplay() {
-    const auto xvfb = FindProgram("Xvfb", {}, "/usr/bin:/bin");
-    if (xvfb.error != 0) return;
-    // A display number nobody holds: no lock file and no socket.
-    for (int n = 200 + ::getpid() % 700;; ++n) {
-      number_ = std::to_string(n);
-      if (!fs::exists("/tmp/.X" + number_ + "-lock") && !fs::exists("/tmp/.X11-unix/X" + number_)) break;
-    }
-    const std::string display = ":" + number_;
-    std::vector<std::string> args = {"Xvfb", display, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, xvfb.path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid_ && WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + number_); })) {
-      const char* old = std::getenv("DISPLAY");
-      oldDisplay_ = old ? std::optional<std::string>(old) : std::nullopt;
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ready_ = true;
-    }
-  }
-  ~VirtualDisplay() {
-    if (oldDisplay_) ::setenv("DISPLAY", oldDisplay_->c_str(), 1);
-    else ::unsetenv("DISPLAY");
-    if (pid_) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool ready() const { return ready_; }
-
-private:
-  pid_t pid_ = 0;
-  std::string number_;
-  std::optional<std::string> oldDisplay_;
-  bool ready_ = false;
-};
-
-std::string procField(pid_t pid, const char* file) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-  std::string text;
-  std::getline(in, text);
-  return text;
-}
-
-pid_t parentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string pidText, name, state;
-  pid_t parent = 0;
-  stat >> pidText >> name >> state >> parent;
-  return parent;
-}
-
-TEST(WindowedSession, RunsInATerminalWithItsOutputRedirected) {
-  VirtualDisplay display;
-  if (!display.ready() || !FindTerminal(std::getenv("PATH") ? std::getenv("PATH") : "", std::getenv("DISPLAY")))
-    GTEST_SKIP() << "needs Xvfb and xterm";
-  TempDir dir;
-  RecordingMessages messages;
+SessionLauncherOptions windowOptions() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
   options.helperPath = TONVIK_RUN;
-  SessionLauncher launcher(messages, options);
+  options.stopGrace = std::chrono::milliseconds(1000);
+  return options;
+}
 
+SessionCommand child(std::vector<std::string> steps, const std::string& out = {}, const std::string& err = {}) {
+  return {TEST_CHILD, std::move(steps), out, err, "/C tonvik-test-child"};
+}
+
+// The terminal the program runs in: the nearest xterm above it, or 0.
+pid_t terminalAbove(pid_t program) {
+  for (pid_t pid = ParentOf(program); pid > 1; pid = ParentOf(pid))
+    if (NameOf(pid) == "xterm") return pid;
+  return 0;
+}
+
+class WindowedSession : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!display.ready()) GTEST_SKIP() << "needs Xvfb and xterm";
+  }
+  VirtualDisplay display;
+  TempDir dir;
+  RecordingMessages messages;
+};
+
+TEST_F(WindowedSession, RunsInATerminalWithItsOutputRedirected) {
+  SessionLauncher launcher(messages, windowOptions());
   const std::string out = dir.path() + "out", err = dir.path() + "stderr.tmp", pidFile = dir.path() + "pid";
   test::WriteFile(err, "old report, much longer than the new one\n");
   const auto start = launcher.StartEncoderSession(
-      {TEST_CHILD, {"pid", pidFile, "out", "console", "err", "Thank you", "sleep", "60000"}, out, err, "/C x"},
+      child({"pid", pidFile, "out", "console", "err", "Thank you", "sleep", "60000"}, out, err),
       "Compressing file: song.wav", false, true);
   ASSERT_NE(start.session, 0) << (messages.texts().empty() ? "" : messages.texts()[0]);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(pidFile) && !ReadFile(pidFile).empty(); }));
-  const pid_t program = std::stoi(ReadFile(pidFile));
-  EXPECT_EQ(procField(start.pid, "comm"), "xterm");
-  EXPECT_EQ(parentOf(program), start.pid) << "the program runs inside the terminal";
+  const pid_t program = PidFrom(pidFile);
+  ASSERT_GT(program, 0);
+  EXPECT_EQ(start.pid, program);
+  const pid_t helper = ParentOf(program);
+  EXPECT_EQ(NameOf(helper), "tonvik-run") << "tonvik-run stays the program's parent";
+  EXPECT_EQ(NameOf(ParentOf(helper)), "xterm") << "inside the terminal";
+  EXPECT_EQ(::getpgid(program), program) << "a process group of its own";
+  EXPECT_EQ(test::TerminalForegroundGroupOf(program), program) << "which holds the terminal, for Ctrl-C";
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(err) == "Thank you\n"; }));
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(out) == "console\n"; }));
 
   launcher.StopSession(start.session);
   EXPECT_TRUE(WaitUntil([&] { return launcher.SessionEnded(start.session); }));
-  EXPECT_TRUE(WaitUntil([&] { return ::kill(program, 0) != 0 || procField(program, "stat").find(" Z ") != std::string::npos; }));
+  EXPECT_TRUE(ProcessGone(program));
+  EXPECT_EQ(launcher.SessionSignal(start.session), SIGTERM);
   EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(WindowedSession, ProgramDeafToHangUpAndTerminationIsEndedWithItsTerminal) {
+  enum class Ending { StopSession, TerminalKilled, LauncherGone };
+  for (const Ending ending : {Ending::StopSession, Ending::TerminalKilled, Ending::LauncherGone}) {
+    const std::string label = "ending " + std::to_string(static_cast<int>(ending));
+    const std::string pidFile = dir.path() + "pid" + std::to_string(static_cast<int>(ending));
+    auto launcher = std::make_unique<SessionLauncher>(messages, windowOptions());
+    const auto start = launcher->StartEncoderSession(
+        child({"ignore-hup", "ignore-term", "pid", pidFile, "sleep", "60000"}), "t", false, true);
+    ASSERT_NE(start.session, 0) << label;
+    const pid_t program = PidFrom(pidFile);
+    ASSERT_GT(program, 0) << label;
+    const pid_t terminal = terminalAbove(program);
+    ASSERT_GT(terminal, 0) << label;
+
+    if (ending == Ending::LauncherGone) {
+      launcher.reset();
+      EXPECT_TRUE(WaitUntil([&] { return ProcessGone(program); })) << label;
+      continue;
+    }
+    if (ending == Ending::StopSession)
+      launcher->StopSession(start.session);
+    else
+      ::kill(terminal, SIGKILL);
+    // Until the program has gone, its session has not ended.
+    bool endedEarly = false;
+    EXPECT_TRUE(WaitUntil([&] {
+      const bool alive = !ProcessGone(program);
+      const bool ended = launcher->SessionEnded(start.session);
+      endedEarly = endedEarly || (ended && alive);
+      return ended;
+    })) << label;
+    EXPECT_FALSE(endedEarly) << label;
+    EXPECT_TRUE(ProcessGone(program)) << label;
+    EXPECT_EQ(launcher->SessionSignal(start.session), SIGKILL) << label << ": killed after the grace";
+  }
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(WindowedSession, ProgramEndsWhenTonvikDies) {
+  const std::string pidFile = dir.path() + "pid";
+  const pid_t tonvik = ::fork();
+  ASSERT_GE(tonvik, 0);
+  if (tonvik == 0) {
+    RecordingMessages quiet;
+    SessionLauncher launcher(quiet, windowOptions());
+    launcher.StartEncoderSession(child({"ignore-hup", "ignore-term", "pid", pidFile, "sleep", "60000"}), "t", false,
+                                 true);
+    WaitUntil([&] { return fs::exists(pidFile) && !ReadFile(pidFile).empty(); });
+    ::_exit(0);
+  }
+  ::waitpid(tonvik, nullptr, 0);
+  const pid_t program = PidFrom(pidFile);
+  ASSERT_GT(program, 0);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(program); }));
+}
+
+// True once no terminal started by this process is left.
+bool noTerminalLeft() {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    if (ParentOf(pid) == ::getpid() && NameOf(pid) == "xterm" && !ProcessGone(pid)) return false;
+  }
+  return true;
+}
+
+TEST_F(WindowedSession, DisplayThatCannotShowTheWindowGivesASessionWithoutOne) {
+  enum class Display { Dead, Hung };
+  for (const Display kind : {Display::Dead, Display::Hung}) {
+    const std::string label = kind == Display::Dead ? "no server" : "a hung server";
+    SessionLauncherOptions options = windowOptions();
+    options.windowStartLimit = std::chrono::milliseconds(3000);
+    const std::string keptDisplay = std::getenv("DISPLAY");
+    if (kind == Display::Dead) ::setenv("DISPLAY", test::UnusedDisplayName().c_str(), 1);
+    if (kind == Display::Hung) display.hang();
+    const std::string pidFile = dir.path() + label, err = dir.path() + "stderr.tmp";
+    {
+      SessionLauncher launcher(messages, options);
+      const auto start = launcher.StartEncoderSession(child({"pid", pidFile, "err", "done", "sleep", "60000"}, {}, err),
+                                                      "t", false, true);
+      ASSERT_NE(start.session, 0) << label;
+      const pid_t program = PidFrom(pidFile);
+      ASSERT_GT(program, 0) << label;
+      EXPECT_EQ(ParentOf(program), ::getpid()) << label << ": run without a window";
+      EXPECT_TRUE(WaitUntil([&] { return ReadFile(err) == "done\n"; })) << label;
+      EXPECT_TRUE(WaitUntil(noTerminalLeft)) << label << ": the terminal that never came up is gone";
+      launcher.StopSession(start.session);
+      EXPECT_TRUE(WaitUntil([&] { return launcher.SessionEnded(start.session); })) << label;
+    }
+    ::setenv("DISPLAY", keptDisplay.c_str(), 1);
+  }
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+// tonvik-run run by hand, with a pipe for its reports, as the terminal
+// would run it.
+std::vector<RunReport> runHelper(const std::vector<std::string>& args, int* exitStatus) {
+  int ends[2];
+  if (::pipe(ends) != 0) return {};
+  const pid_t helper = ::fork();
+  if (helper == 0) {
+    // Not the terminal this test may run in: the program would take it.
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(ends[1], kRunReportFd);
+    std::vector<std::string> line = {TONVIK_RUN, "--status-fd", std::to_string(kRunReportFd)};
+    line.insert(line.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : line) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(TONVIK_RUN, argv.data());
+    ::_exit(126);
+  }
+  ::close(ends[1]);
+  std::vector<RunReport> reports;
+  RunReport report;
+  while (::read(ends[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report)) reports.push_back(report);
+  ::close(ends[0]);
+  ::waitpid(helper, exitStatus, 0);
+  return reports;
+}
+
+TEST(TonvikRun, ReportFileThatCannotBeWrittenIsToldAndTheProgramNeverRuns) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string option;
+    std::string file;
+    RunReportKind kind;
+    int error;
+  };
+  const Case cases[] = {
+      {"--stderr", dir.path() + "fifo", RunReportKind::StderrFileFailed, kNotRegularFile},
+      {"--stdout", dir.path() + "missing/LeechOut.tmp", RunReportKind::StdoutFileFailed, ENOENT},
+  };
+  const std::string ran = dir.path() + "ran";
+  for (const Case& c : cases) {
+    int status = 0;
+    const auto reports = runHelper({c.option, c.file, "--", TEST_CHILD, "pid", ran}, &status);
+    ASSERT_EQ(reports.size(), 1u) << c.file;
+    EXPECT_EQ(reports[0].kind, c.kind) << c.file;
+    EXPECT_EQ(reports[0].value, c.error) << c.file;
+    EXPECT_FALSE(fs::exists(ran)) << c.file;
+  }
+}
+
+TEST(TonvikRun, TellsTheStartAndTheEndOfItsProgram) {
+  TempDir dir;
+  int status = 0;
+  const auto reports = runHelper({"--", TEST_CHILD, "pid", dir.path() + "pid", "exit", "5"}, &status);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].kind, RunReportKind::Started);
+  EXPECT_EQ(std::to_string(reports[0].value), ReadFile(dir.path() + "pid"));
+  EXPECT_EQ(reports[1].kind, RunReportKind::Ended);
+  EXPECT_TRUE(WIFEXITED(reports[1].value));
+  EXPECT_EQ(WEXITSTATUS(reports[1].value), 5);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "sessions/session_fork.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "sessions/child_exec.h"
+#include "sessions/run_reports.h"
+
+extern char** environ;
+
+namespace tonvik {
+namespace {
+
+// Puts tonvik-run's pipe on the descriptor it expects, open across the
+// exec. The error pipe moves out of the way first: it may hold the number.
+int passRunReportFd(int fd, int* errorPipe) {
+  const int moved = ::fcntl(*errorPipe, F_DUPFD_CLOEXEC, kRunReportFd + 1);
+  if (moved < 0) return errno;
+  *errorPipe = moved;
+  if (fd == kRunReportFd) return ::fcntl(fd, F_SETFD, 0) == 0 ? 0 : errno;
+  return ::dup2(fd, kRunReportFd) >= 0 ? 0 : errno;
+}
+
+// Runs in the forked child: nothing here may allocate or take a lock.
+[[noreturn]] void becomeSession(const SessionForkRequest& request, char* const* argv, pid_t parent,
+                                int errorPipe) {
+  ::setsid();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(127);  // the parent died before the line above
+  ResetSignals();
+  if (request.idlePriority) {
+    sched_param param{};
+    ::sched_setscheduler(0, SCHED_IDLE, &param);
+  }
+  int error = 0;
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
+      ::dup2(null, STDERR_FILENO) < 0)
+    error = errno;
+  if (error == 0) error = OntoStandardStreams(request.stdoutFd, request.stderrFd);
+  int firstClosed = 3;
+  if (error == 0 && request.runReportFd >= 0) {
+    error = passRunReportFd(request.runReportFd, &errorPipe);
+    firstClosed = kRunReportFd + 1;
+  }
+  if (error == 0) {
+    // Whatever the GUI left open without close-on-exec stays out of the program.
+    ::close_range(firstClosed, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execve(request.file.c_str(), argv, environ);
+    error = errno;
+  }
+  [[maybe_unused]] const auto written = ::write(errorPipe, &error, sizeof error);
+  ::_exit(127);
+}
+
+}  // namespace
+
+SessionForked ForkSession(const SessionForkRequest& request) {
+  std::vector<std::string> argv = request.argv;
+  std::vector<char*> argvPointers;
+  for (std::string& arg : argv) argvPointers.push_back(arg.data());
+  argvPointers.push_back(nullptr);
+
+  int errorPipe[2];
+  if (::pipe2(errorPipe, O_CLOEXEC) != 0) return {0, errno};
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int error = errno;
+    ::close(errorPipe[0]);
+    ::close(errorPipe[1]);
+    return {0, error};
+  }
+  if (pid == 0) becomeSession(request, argvPointers.data(), parent, errorPipe[1]);
+
+  ::close(errorPipe[1]);
+  int childError = 0;
+  ssize_t got;
+  do {
+    got = ::read(errorPipe[0], &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  ::close(errorPipe[0]);
+  if (got == static_cast<ssize_t>(sizeof childError)) {
+    ::waitpid(pid, nullptr, 0);
+    return {0, childError};
+  }
+  return {pid, 0};
+}
+
+}  // namespace tonvik
