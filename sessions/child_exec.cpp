@@ -2,9 +2,39 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tonvik {
+
+ExecOutcome ForkUntilExec(void (*become)(const void* context, int errorPipe), const void* context) {
+  int errorPipe[2];
+  if (::pipe2(errorPipe, O_CLOEXEC) != 0) return {0, errno};
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int error = errno;
+    ::close(errorPipe[0]);
+    ::close(errorPipe[1]);
+    return {0, error};
+  }
+  if (pid == 0) {
+    become(context, errorPipe[1]);
+    ::_exit(127);
+  }
+  ::close(errorPipe[1]);
+  int childError = 0;
+  ssize_t got;
+  do {
+    got = ::read(errorPipe[0], &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  ::close(errorPipe[0]);
+  if (got == static_cast<ssize_t>(sizeof childError)) {
+    ::waitpid(pid, nullptr, 0);
+    return {0, childError};
+  }
+  return {pid, 0};
+}
 
 int OntoStandardStreams(int stdoutFd, int stderrFd) {
   // dup2 clears close-on-exec on the target, so the program keeps it.

@@ -3,7 +3,26 @@
 // async-signal-safe calls: the parent may have other threads.
 #pragma once
 
+#include <sys/types.h>
+
 namespace tonvik {
+
+struct ExecOutcome {
+  pid_t pid = 0;
+  int error = 0;  // errno of the fork or the exec; then pid is 0
+};
+
+// Forks a child that runs `become(context, errorPipe)`: it must exec, or
+// write its errno to errorPipe and _exit. Returns once the exec has
+// happened (the pipe closed on it) or failed (the child is reaped then).
+ExecOutcome ForkUntilExec(void (*become)(const void* context, int errorPipe), const void* context);
+
+// The same for a callable taking the error pipe; it runs in the child.
+template <typename Become>
+ExecOutcome ForkUntilExec(const Become& become) {
+  return ForkUntilExec([](const void* context, int errorPipe) { (*static_cast<const Become*>(context))(errorPipe); },
+                       &become);
+}
 
 // Puts the opened report files onto standard output and error; -1 leaves
 // that stream alone. 0 or errno.

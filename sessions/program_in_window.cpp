@@ -57,30 +57,13 @@ sigset_t awaitedSignals() {
 
 // 0 once the program runs, else the errno of its fork or exec.
 int startProgram(const WindowedProgram& run, int stdoutFd, int stderrFd, pid_t* program) {
-  int errorPipe[2];
-  if (::pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    const int error = errno;
-    ::close(errorPipe[0]);
-    ::close(errorPipe[1]);
-    return error;
-  }
-  if (pid == 0) becomeProgram(run, stdoutFd, stderrFd, parent, errorPipe[1]);
-  ::setpgid(pid, pid);  // as the child does: the group exists before any signal goes to it
-  ::close(errorPipe[1]);
-  int error = 0;
-  ssize_t got;
-  do {
-    got = ::read(errorPipe[0], &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  ::close(errorPipe[0]);
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    ::waitpid(pid, nullptr, 0);
-    return error;
-  }
-  *program = pid;
+  const ExecOutcome outcome =
+      ForkUntilExec([&](int errorPipe) { becomeProgram(run, stdoutFd, stderrFd, parent, errorPipe); });
+  if (outcome.error != 0) return outcome.error;
+  // As the child does: the group exists before any signal goes to it.
+  ::setpgid(outcome.pid, outcome.pid);
+  *program = outcome.pid;
   return 0;
 }
 

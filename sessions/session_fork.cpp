@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "sessions/child_exec.h"
@@ -66,30 +65,10 @@ SessionForked ForkSession(const SessionForkRequest& request) {
   for (std::string& arg : argv) argvPointers.push_back(arg.data());
   argvPointers.push_back(nullptr);
 
-  int errorPipe[2];
-  if (::pipe2(errorPipe, O_CLOEXEC) != 0) return {0, errno};
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    const int error = errno;
-    ::close(errorPipe[0]);
-    ::close(errorPipe[1]);
-    return {0, error};
-  }
-  if (pid == 0) becomeSession(request, argvPointers.data(), parent, errorPipe[1]);
-
-  ::close(errorPipe[1]);
-  int childError = 0;
-  ssize_t got;
-  do {
-    got = ::read(errorPipe[0], &childError, sizeof childError);
-  } while (got < 0 && errno == EINTR);
-  ::close(errorPipe[0]);
-  if (got == static_cast<ssize_t>(sizeof childError)) {
-    ::waitpid(pid, nullptr, 0);
-    return {0, childError};
-  }
-  return {pid, 0};
+  const ExecOutcome outcome = ForkUntilExec(
+      [&](int errorPipe) { becomeSession(request, argvPointers.data(), parent, errorPipe); });
+  return {outcome.pid, outcome.error};
 }
 
 }  // namespace tonvik
