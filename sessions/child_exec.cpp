@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,10 +44,30 @@ int OntoStandardStreams(int stdoutFd, int stderrFd) {
   return 0;
 }
 
+namespace {
+
+// The kernel's own sigaction record, as x86-64 and arm64 lay it out.
+struct KernelSigaction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  unsigned long mask;
+};
+
+}  // namespace
+
 void ResetSignals() {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
-  for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (::sigaction(signal, &standard, nullptr) == 0 || errno != EINVAL || signal == SIGKILL || signal == SIGSTOP)
+      continue;
+    // glibc keeps two real-time signals for itself and will not touch
+    // them, but a parent (make does) may have left them ignored, and an
+    // ignored signal stays ignored across exec.
+    const KernelSigaction kernelDefault{SIG_DFL, 0, nullptr, 0};
+    ::syscall(SYS_rt_sigaction, signal, &kernelDefault, nullptr, sizeof kernelDefault.mask);
+  }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
