@@ -16,18 +16,9 @@ std::vector<std::string> ReportLines(std::string_view text) {
   return lines;
 }
 
-LastTwoLines LastTwoOf(const std::vector<std::string>& lines) {
+LastTwoLines LastTwoLinesOf(std::string_view text) {
   LastTwoLines two;
-  if (!lines.empty()) two.last = lines.back();
-  if (lines.size() >= 2) two.prev = lines[lines.size() - 2];
-  return two;
-}
-
-std::optional<LastTwoLines> ReadLastTwoLines(const std::string& path) {
-  const auto text = ReadFileTail(path, kReportTailBytes);
-  if (!text) return std::nullopt;
-  LastTwoLines two;
-  TextLineReader in(*text);
+  TextLineReader in(text);
   while (!in.atEnd()) {
     two.prev = std::move(two.last);
     two.last = CutShortString(in.nextLine());
@@ -35,10 +26,10 @@ std::optional<LastTwoLines> ReadLastTwoLines(const std::string& path) {
   return two;
 }
 
-std::optional<std::vector<std::string>> ReadReportFile(const std::string& path) {
+std::optional<LastTwoLines> ReadLastTwoLines(const std::string& path) {
   const auto text = ReadFileTail(path, kReportTailBytes);
   if (!text) return std::nullopt;
-  return ReportLines(*text);
+  return LastTwoLinesOf(*text);
 }
 
 bool EncoderSucceeded(const LastTwoLines& report) {

@@ -19,22 +19,19 @@ inline constexpr std::size_t kReportTailBytes = std::size_t{1} << 20;
 // The text's lines (see TextLineReader), each cut to 255 characters.
 std::vector<std::string> ReportLines(std::string_view text);
 
-// The last and the second-to-last line; empty where the file has fewer.
+// The last and the second-to-last line; empty where the text has fewer.
 struct LastTwoLines {
   std::string prev;
   std::string last;
 };
-LastTwoLines LastTwoOf(const std::vector<std::string>& lines);
+// Of the text's lines (as ReportLines splits and cuts them), holding no
+// others.
+LastTwoLines LastTwoLinesOf(std::string_view text);
 
-// The last two lines of a report file, from its last kReportTailBytes,
-// holding no others; nothing when it cannot be read or is not a regular
-// file. A line that began before those bytes reads as its part within
-// them.
+// The last two lines of a report file, from its last kReportTailBytes;
+// nothing when it cannot be read or is not a regular file. A line that
+// began before those bytes reads as its part within them.
 std::optional<LastTwoLines> ReadLastTwoLines(const std::string& path);
-
-// The lines of a report file's last kReportTailBytes, or nothing as above.
-// ReadLastTwoLines does the same work without holding every line.
-std::optional<std::vector<std::string>> ReadReportFile(const std::string& path);
 
 // The encoder succeeded when the second-to-last line is exactly the banner.
 bool EncoderSucceeded(const LastTwoLines& report);

@@ -43,7 +43,7 @@ TEST(ReportLines, EncoderSucceedsOnlyWithTheBannerSecondToLast) {
       {banner + "\n\n\n", false},
       {"", false},
   };
-  for (const auto& [text, ok] : cases) EXPECT_EQ(EncoderSucceeded(LastTwoOf(ReportLines(text))), ok) << text;
+  for (const auto& [text, ok] : cases) EXPECT_EQ(EncoderSucceeded(LastTwoLinesOf(text)), ok) << text;
 }
 
 TEST(ReportLines, GrabberErrorIsAnythingInTheLastTwoLines) {
@@ -57,17 +57,10 @@ TEST(ReportLines, GrabberErrorIsAnythingInTheLastTwoLines) {
       {" \n", true},
       {"\n \n", true},
   };
-  for (const auto& [text, failed] : cases) EXPECT_EQ(LeechReportedError(LastTwoOf(ReportLines(text))), failed) << text;
-  const LastTwoLines single = LastTwoOf(ReportLines("only line\n"));
+  for (const auto& [text, failed] : cases) EXPECT_EQ(LeechReportedError(LastTwoLinesOf(text)), failed) << text;
+  const LastTwoLines single = LastTwoLinesOf("only line\n");
   EXPECT_EQ(single.prev, "");
   EXPECT_EQ(single.last, "only line");
-}
-
-TEST(ReportLines, ReadingAFile) {
-  test::TempDir dir;
-  EXPECT_EQ(ReadReportFile(dir.path() + "stderr.tmp"), std::nullopt);
-  test::WriteFile(dir.path() + "stderr.tmp", "x\r\ny\r\n");
-  EXPECT_EQ(ReadReportFile(dir.path() + "stderr.tmp"), (std::vector<std::string>{"x", "y"}));
 }
 
 TEST(ReportLines, LastTwoLinesOfAFile) {
