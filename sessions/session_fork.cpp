@@ -59,16 +59,14 @@ int passRunReportFd(int fd, int* errorPipe) {
 
 }  // namespace
 
-SessionForked ForkSession(const SessionForkRequest& request) {
+ExecOutcome ForkSession(const SessionForkRequest& request) {
   std::vector<std::string> argv = request.argv;
   std::vector<char*> argvPointers;
   for (std::string& arg : argv) argvPointers.push_back(arg.data());
   argvPointers.push_back(nullptr);
 
   const pid_t parent = ::getpid();
-  const ExecOutcome outcome = ForkUntilExec(
-      [&](int errorPipe) { becomeSession(request, argvPointers.data(), parent, errorPipe); });
-  return {outcome.pid, outcome.error};
+  return ForkUntilExec([&](int errorPipe) { becomeSession(request, argvPointers.data(), parent, errorPipe); });
 }
 
 }  // namespace tonvik

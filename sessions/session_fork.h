@@ -5,8 +5,9 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "sessions/child_exec.h"
 
 namespace tonvik {
 
@@ -19,11 +20,6 @@ struct SessionForkRequest {
   bool idlePriority = false;
 };
 
-struct SessionForked {
-  pid_t pid = 0;
-  int error = 0;  // errno of the fork or the exec; then pid is 0
-};
-
-SessionForked ForkSession(const SessionForkRequest& request);
+ExecOutcome ForkSession(const SessionForkRequest& request);
 
 }  // namespace tonvik

@@ -130,7 +130,7 @@ std::optional<SessionLauncher::Launched> SessionLauncher::startInWindow(const st
                              command.stdoutFile, command.stderrFile, idlePriority};
   // The terminal itself at normal priority: a busy machine must not keep
   // the window from ever coming up.
-  const SessionForked forked =
+  const ExecOutcome forked =
       forkOnForkThread({terminal, TerminalCommandLine(terminal, window, helper), -1, -1, writeEnd.get(), false});
   // From here only the terminal and tonvik-run hold the writing end, so
   // its close says that both have gone.
@@ -138,18 +138,22 @@ std::optional<SessionLauncher::Launched> SessionLauncher::startInWindow(const st
   if (forked.error != 0) return std::nullopt;
 
   auto reader = std::make_unique<RunReportReader>(std::move(readEnd));
-  const HelperWord word = AwaitHelperWord(*reader, options_.windowStartLimit);
-  switch (word.kind) {
-    case HelperWord::Kind::Started:
-      return Launched{forked.pid, word.value, std::move(reader), {}};
-    case HelperWord::Kind::ExecFailed:
-      leaveToReap(forked.pid);
-      return Launched{0, 0, nullptr, {word.value, {}}};
-    case HelperWord::Kind::ReportFileFailed:
-      leaveToReap(forked.pid);
-      return Launched{0, 0, nullptr, {word.value, word.stdoutFile ? command.stdoutFile : command.stderrFile}};
-    case HelperWord::Kind::Silent:
-      break;
+  if (const auto report = AwaitFirstRunReport(*reader, options_.windowStartLimit)) {
+    switch (report->kind) {
+      case RunReportKind::Started:
+        return Launched{forked.pid, report->value, std::move(reader), {}};
+      case RunReportKind::ExecFailed:
+        leaveToReap(forked.pid);
+        return Launched{0, 0, nullptr, {report->value, {}}};
+      case RunReportKind::StdoutFileFailed:
+      case RunReportKind::StderrFileFailed: {
+        leaveToReap(forked.pid);
+        const bool stdoutFile = report->kind == RunReportKind::StdoutFileFailed;
+        return Launched{0, 0, nullptr, {report->value, stdoutFile ? command.stdoutFile : command.stderrFile}};
+      }
+      case RunReportKind::Ended:
+        break;
+    }
   }
   // A dead display, or one too slow to answer. Should tonvik-run start
   // the program after all, it finds its terminal gone and nobody
@@ -164,13 +168,13 @@ SessionLauncher::Launched SessionLauncher::startDirect(const std::string& progra
                                                        bool idlePriority) {
   std::vector<std::string> argv = {command.program};
   argv.insert(argv.end(), command.args.begin(), command.args.end());
-  const SessionForked forked = forkOnForkThread({program, argv, out.fd.get(), err.fd.get(), -1, idlePriority});
+  const ExecOutcome forked = forkOnForkThread({program, argv, out.fd.get(), err.fd.get(), -1, idlePriority});
   if (forked.error != 0) return {0, 0, nullptr, {forked.error, {}}};
   return {forked.pid, forked.pid, nullptr, {}};
 }
 
-SessionForked SessionLauncher::forkOnForkThread(const SessionForkRequest& request) {
-  std::promise<SessionForked> done;
+ExecOutcome SessionLauncher::forkOnForkThread(const SessionForkRequest& request) {
+  std::promise<ExecOutcome> done;
   auto result = done.get_future();
   {
     std::lock_guard lock(mutex_);

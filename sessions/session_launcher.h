@@ -102,7 +102,7 @@ private:
                                         bool idlePriority);
   Launched startDirect(const std::string& program, const SessionCommand& command, const ReportFile& out,
                        const ReportFile& err, bool idlePriority);
-  SessionForked forkOnForkThread(const SessionForkRequest& request);
+  ExecOutcome forkOnForkThread(const SessionForkRequest& request);
   std::optional<std::uint16_t> reserveIdLocked();
   void leaveToReap(pid_t terminal);
   void reapStraysLocked();

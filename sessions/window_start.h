@@ -5,19 +5,15 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "sessions/run_reports.h"
 
 namespace tonvik {
 
-struct HelperWord {
-  enum class Kind { Started, ExecFailed, ReportFileFailed, Silent };
-  Kind kind = Kind::Silent;
-  int value = 0;            // Started: the program's pid; else errno or kNotRegularFile
-  bool stdoutFile = false;  // ReportFileFailed: standard output's file, else standard error's
-};
-
-// Waits at most `limit`; a report after the first stays in the reader.
-HelperWord AwaitHelperWord(RunReportReader& reader, std::chrono::milliseconds limit);
+// The first report, Ended aside (an end before any start is no word from
+// a helper that ran), or nothing after `limit` or when the pipe closed
+// without one. A report after the first stays in the reader.
+std::optional<RunReport> AwaitFirstRunReport(RunReportReader& reader, std::chrono::milliseconds limit);
 
 }  // namespace tonvik

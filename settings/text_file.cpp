@@ -6,23 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sessions/unique_fd.h"
+
 namespace tonvik {
 namespace {
-
-class OpenFile {
-public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
-  int fd() const { return fd_; }
-
-private:
-  int fd_;
-};
 
 // Opening a device can act on it (a drive may close its tray) and opening
 // a named pipe waits for a writer, so only what is a regular file now is
@@ -59,18 +46,18 @@ std::optional<std::string> readFrom(int fd, off_t offset, std::size_t maxBytes) 
 
 std::optional<std::string> ReadFileHead(const std::string& path, std::size_t maxBytes) {
   struct stat info {};
-  const OpenFile file(openRegularFile(path, info));
-  if (file.fd() < 0) return std::nullopt;
-  return readFrom(file.fd(), 0, maxBytes);
+  const UniqueFd file(openRegularFile(path, info));
+  if (!file) return std::nullopt;
+  return readFrom(file.get(), 0, maxBytes);
 }
 
 std::optional<std::string> ReadFileTail(const std::string& path, std::size_t maxBytes) {
   struct stat info {};
-  const OpenFile file(openRegularFile(path, info));
-  if (file.fd() < 0) return std::nullopt;
+  const UniqueFd file(openRegularFile(path, info));
+  if (!file) return std::nullopt;
   const auto size = static_cast<std::size_t>(info.st_size);
   const std::size_t offset = size > maxBytes ? size - maxBytes : 0;
-  return readFrom(file.fd(), static_cast<off_t>(offset), maxBytes);
+  return readFrom(file.get(), static_cast<off_t>(offset), maxBytes);
 }
 
 bool FileOpensForReading(const std::string& path) {
