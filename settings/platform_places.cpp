@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
+#include "settings/optical_drives.h"
 #include "settings/start_dir.h"
 #include "settings/text_file.h"
 
@@ -41,15 +43,11 @@ std::string tempDir() {
   return StartDirFrom(error ? std::string("/tmp") : temp.string());
 }
 
-// The kernel names optical drives sr0, sr1, ...; udev adds /dev/cdrom for
-// the first one, which is also the fallback when none is attached now.
+// The drive the dialog would list first; with none attached now, the name
+// udev gives the first drive once there is one.
 std::string firstOpticalDrive() {
-  for (int index = 0; index < 16; ++index) {
-    std::string device = "/dev/sr" + std::to_string(index);
-    std::error_code error;
-    if (fs::exists(device, error)) return device;
-  }
-  return "/dev/cdrom";
+  const std::vector<std::string> drives = ListOpticalDrives();
+  return drives.empty() ? std::string("/dev/cdrom") : drives.front();
 }
 
 }  // namespace

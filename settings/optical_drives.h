@@ -1,0 +1,21 @@
+// The CD drives the settings dialog offers: the optical drives that libcdio
+// finds on this machine, together with the drive (or disc image) the
+// settings hold now, so a choice made earlier never silently disappears.
+// Plain C++; the dialog calls it when it opens, on the UI thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tonvik {
+
+// Device paths of the optical drives present now (/dev/sr0, ...), each
+// once, in libcdio's order; empty when there are none.
+std::vector<std::string> ListOpticalDrives();
+
+// What the drive box lists: the drives found, and the current value when
+// it is not among them (a disc image, a drive unplugged for now); an
+// empty current value adds nothing.
+std::vector<std::string> DriveChoices(const std::vector<std::string>& found, const std::string& current);
+
+}  // namespace tonvik
