@@ -1,0 +1,14 @@
+// Entry point of the window tests: one QApplication for the whole program
+// (the platform comes from QT_QPA_PLATFORM, offscreen under CTest), then
+// GoogleTest on the UI thread as the windows expect.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  // CTest sets the platform per test; the listing of the tests at build
+  // time runs without it, and there is no display there either.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
