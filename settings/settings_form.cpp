@@ -1,0 +1,360 @@
+#include "settings/settings_form.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "sessions/message_boxes.h"
+#include "settings/chosen_paths.h"
+#include "settings/leech_help.h"
+#include "settings/optical_drives.h"
+#include "settings/settings_file_dialogs.h"
+#include "settings/settings_gaps.h"
+#include "ui_settings_form.h"
+
+namespace tonvik {
+namespace {
+
+constexpr int kPageCount = 4;
+constexpr int kPathsPageIndex = 2;
+
+QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string toPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+// Where a chooser opens: the directory a setting names now, or the one
+// holding the file it names (a program, a disc image), else home. A drive's
+// /dev is no place to look for anything.
+std::string startDirectoryFor(const std::string& current) {
+  const QFileInfo info(fromPath(current));
+  if (!current.empty() && info.isDir()) return DirectoryText(current);
+  if (!current.empty() && info.isFile()) return DirectoryText(toPath(info.absolutePath()));
+  return DirectoryText(toPath(QDir::homePath()));
+}
+
+}  // namespace
+
+TSettingsForm::TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsFormSeams seams, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TSettingsForm>()), live_(live), places_(std::move(places)),
+      seams_(std::move(seams)) {
+  ui_->setupUi(this);
+  // A fixed dialog with a title and nothing to close it by but its buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  if (!seams_.choosers) {
+    ownChoosers_ = std::make_unique<SettingsFileDialogs>(this);
+    seams_.choosers = ownChoosers_.get();
+  }
+  if (!seams_.startHelpViewer) seams_.startHelpViewer = StartLeechManualViewer;
+  if (!seams_.listDrives) seams_.listDrives = ListOpticalDrives;
+
+  QSlider* const sliders[] = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4,
+                              ui_->TrackBar5, ui_->TrackBar6, ui_->TrackBar7};
+  for (int i = 0; i < kLeechBarCount; ++i) {
+    const BarRange range = RangeOf(static_cast<LeechBar>(i));
+    sliders[i]->setRange(range.min, range.max);
+    sliders[i]->setTickInterval(range.tickInterval);
+    sliders[i]->setPageStep(range.tickInterval > 0 ? range.tickInterval : 1);
+  }
+  QFont name = ui_->LabelProgramName->font();
+  name.setPointSizeF(name.pointSizeF() * 2.6);
+  name.setBold(true);
+  name.setUnderline(true);
+  ui_->LabelProgramName->setFont(name);
+  showTrackBars();
+  bindControls();
+}
+
+TSettingsForm::~TSettingsForm() = default;
+
+void TSettingsForm::bindControls() {
+  connect(ui_->Button1, &QPushButton::clicked, this, &TSettingsForm::Button1OnClick);
+  connect(ui_->Button7, &QPushButton::clicked, this, &TSettingsForm::Button7OnClick);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TSettingsForm::Button2OnClick);
+  connect(ui_->Button3, &QPushButton::clicked, this, &TSettingsForm::Button3OnClick);
+  connect(ui_->Button4, &QPushButton::clicked, this, &TSettingsForm::Button4OnClick);
+  connect(ui_->Button3Path, &QPushButton::clicked, this, &TSettingsForm::Button3PathOnClick);
+  connect(ui_->Button5, &QPushButton::clicked, this, &TSettingsForm::Button5OnClick);
+  connect(ui_->Button6OutPath, &QPushButton::clicked, this, &TSettingsForm::Button6OutPathOnClick);
+  connect(ui_->Button7TempPath, &QPushButton::clicked, this, &TSettingsForm::Button7TempPathOnClick);
+  // Button4Path and Button5Path belong to encoders Tonvik does not drive:
+  // they stay, doing nothing, as the rows beside them stay greyed.
+  connect(ui_->RadioMode1FullScreen, &QRadioButton::toggled, this, &TSettingsForm::RadioMode1OnClick);
+  connect(ui_->RadioMode2Background, &QRadioButton::toggled, this, &TSettingsForm::RadioMode2OnClick);
+  connect(ui_->CheckBoxBeep, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxBeepOnClick);
+  connect(ui_->CheckBoxLowPriority, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxLowPriorityOnClick);
+  connect(ui_->CheckBox1, &QCheckBox::toggled, this, &TSettingsForm::CheckBox1OnClick);
+  connect(ui_->CheckBox2, &QCheckBox::toggled, this, &TSettingsForm::CheckBox2OnClick);
+  connect(ui_->CheckBoxRawOutput, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxRawOutputOnClick);
+  connect(ui_->DriveComboBox1, &QComboBox::activated, this, &TSettingsForm::DriveComboBox1OnChange);
+  connect(ui_->Notebook, &QTabWidget::currentChanged, this, &TSettingsForm::NotebookOnChange);
+  QSlider* const sliders[] = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4,
+                              ui_->TrackBar5, ui_->TrackBar6, ui_->TrackBar7};
+  for (int i = 0; i < kLeechBarCount; ++i)
+    connect(sliders[i], &QSlider::valueChanged, this,
+            [this, bar = static_cast<LeechBar>(i)](int position) { TrackBarOnChange(bar, position); });
+}
+
+bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech) {
+  if (working_) return false;  // already open: a modal dialog opens once
+  working_ = std::make_unique<WorkingCopies>();
+  encoder.CopyTo(working_->encoder);
+  env.CopyTo(working_->env);
+  leech.CopyTo(working_->leech);
+  drivesFound_ = seams_.listDrives();
+
+  page = std::clamp(page, 0, kPageCount - 1);
+  if (ui_->Notebook->currentIndex() == page)
+    fillPage(page);
+  else
+    ui_->Notebook->setCurrentIndex(page);  // fills it
+  const bool accepted = exec() == QDialog::Accepted;
+  if (accepted) {
+    working_->env.DeriveOutPathSlashed();
+    working_->encoder.CopyTo(encoder);
+    working_->env.CopyTo(env);
+    working_->leech.CopyTo(leech);
+  }
+  working_.reset();
+  return accepted;
+}
+
+void TSettingsForm::ShowSettings(int page) { ShowSettings(page, live_.EncoderSet, live_.EnvSet, live_.LeechSet); }
+
+void TSettingsForm::setOnlySaveCloses(bool onlySave) {
+  ui_->Button2->setVisible(!onlySave);
+  ui_->Button7->setVisible(!onlySave);
+}
+
+IniWriteResult TSettingsForm::WRITEINI() const {
+  return tonvik::WRITEINI(live_.StartDir, working_->encoder, working_->env, working_->leech);
+}
+
+void TSettingsForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  fillPage(ui_->Notebook->currentIndex());
+}
+
+void TSettingsForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Back from a chooser or a message box: show the page as the working
+  // copies now stand.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) fillPage(ui_->Notebook->currentIndex());
+}
+
+// ---- the buttons below the notebook
+
+void TSettingsForm::Button1OnClick() {
+  if (!working_) return;
+  FillGapsForSave(working_->encoder, working_->env, working_->leech, places_);
+  showPathGaps();
+  const IniWriteResult written = WRITEINI();
+  if (!written.ok) {
+    // The dialog stays open with everything as it was set, so the user
+    // can make room, choose "Use Now" or try again.
+    seams_.messages->Inform(written.error);
+    return;
+  }
+  accept();
+}
+
+void TSettingsForm::Button7OnClick() {
+  if (!working_) return;
+  FillGapsForUseNow(working_->encoder, working_->env, places_);
+  showPathGaps();
+  accept();
+}
+
+void TSettingsForm::Button2OnClick() { reject(); }
+
+void TSettingsForm::showPathGaps() {
+  ui_->Edit1->setText(fromPath(working_->encoder.EncoderPath));
+  ui_->Edit5->setText(fromPath(working_->env.OutPath));
+  ui_->Edit6->setText(fromPath(working_->leech.TempPath));
+}
+
+// ---- the page fill
+
+void TSettingsForm::NotebookOnChange(int page) { fillPage(page); }
+
+void TSettingsForm::fillPage(int page) {
+  if (!working_) return;
+  switch (page) {
+    case kGeneralPage: fillGeneral(); break;
+    case kLeechPage: fillLeech(); break;
+    case kPathsPageIndex: fillPaths(); break;
+    default: break;  // "About" shows nothing of the settings
+  }
+}
+
+void TSettingsForm::fillGeneral() {
+  const TEnvSet& env = working_->env;
+  const QSignalBlocker b1(ui_->RadioMode1FullScreen), b2(ui_->RadioMode2Background), b3(ui_->CheckBoxBeep),
+      b4(ui_->CheckBoxLowPriority);
+  QRadioButton* const encoders[] = {ui_->RadioEncoderOS2, ui_->RadioEncoderDOS, ui_->RadioEncoderToMPG};
+  encoders[std::min<int>(env.Encoder, 2)]->setChecked(true);
+  (env.FullScreen ? ui_->RadioMode1FullScreen : ui_->RadioMode1Window)->setChecked(true);
+  (env.Background ? ui_->RadioMode2Background : ui_->RadioMode2Foreground)->setChecked(true);
+  ui_->CheckBoxBeep->setChecked(env.Beep);
+  ui_->CheckBoxLowPriority->setChecked(env.LowPriority);
+  showDriveChoices();
+}
+
+void TSettingsForm::showDriveChoices() {
+  QComboBox* box = ui_->DriveComboBox1;
+  const QSignalBlocker blocker(box);
+  box->clear();
+  const std::string& current = working_->leech.CDDrive;
+  for (const std::string& drive : DriveChoices(drivesFound_, current)) {
+    box->addItem(fromPath(drive), fromPath(drive));
+    if (drive == current) box->setCurrentIndex(box->count() - 1);
+  }
+  box->addItem(QStringLiteral("Disc image file..."));  // no data: opens the chooser
+  if (current.empty()) box->setCurrentIndex(-1);
+}
+
+void TSettingsForm::fillLeech() {
+  bars_.fill(working_->leech);
+  showTrackBars();
+  const TLeechSet& leech = working_->leech;
+  const QSignalBlocker b1(ui_->CheckBox1), b2(ui_->CheckBox2), b3(ui_->CheckBoxRawOutput);
+  ui_->CheckBox1->setChecked(leech.AbortOnJitter);
+  ui_->CheckBox2->setChecked(leech.OverrideDetection);
+  ui_->CheckBoxRawOutput->setChecked(leech.RawOutput);
+}
+
+void TSettingsForm::fillPaths() {
+  ui_->Edit1->setEnabled(true);
+  ui_->Edit2->setEnabled(false);
+  ui_->Edit3->setEnabled(false);
+  ui_->Edit1->setText(fromPath(working_->encoder.EncoderPath));
+  ui_->Edit4->setText(fromPath(working_->leech.LeechPath));
+  ui_->Edit5->setText(fromPath(working_->env.OutPath));
+  ui_->Edit6->setText(fromPath(working_->leech.TempPath));
+}
+
+// ---- "General"
+
+void TSettingsForm::RadioMode1OnClick() {
+  if (working_) working_->env.FullScreen = ui_->RadioMode1FullScreen->isChecked();
+}
+void TSettingsForm::RadioMode2OnClick() {
+  if (working_) working_->env.Background = ui_->RadioMode2Background->isChecked();
+}
+void TSettingsForm::CheckBoxBeepOnClick() {
+  if (working_) working_->env.Beep = ui_->CheckBoxBeep->isChecked();
+}
+void TSettingsForm::CheckBoxLowPriorityOnClick() {
+  if (working_) working_->env.LowPriority = ui_->CheckBoxLowPriority->isChecked();
+}
+
+void TSettingsForm::DriveComboBox1OnChange(int index) {
+  if (!working_) return;
+  const QVariant drive = ui_->DriveComboBox1->itemData(index);
+  if (drive.isValid()) {
+    working_->leech.CDDrive = toPath(drive.toString());
+    return;
+  }
+  // A disc image read as if it were a drive.
+  if (const auto image = seams_.choosers->chooseDiscImage(startDirectoryFor(working_->leech.CDDrive)))
+    working_->leech.CDDrive = *image;
+  showDriveChoices();
+}
+
+// ---- "Leech"
+
+void TSettingsForm::TrackBarOnChange(LeechBar bar, int position) {
+  if (!working_) return;
+  bars_.move(bar, position, working_->leech);
+  showTrackBars();
+}
+
+void TSettingsForm::showTrackBars() {
+  QSlider* const sliders[] = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4,
+                              ui_->TrackBar5, ui_->TrackBar6, ui_->TrackBar7};
+  QLineEdit* const boxes[] = {ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10, ui_->Edit11, ui_->Edit12};
+  for (int i = 0; i < kLeechBarCount; ++i) {
+    const QSignalBlocker blocker(sliders[i]);
+    const int position = bars_.position(static_cast<LeechBar>(i));
+    sliders[i]->setValue(position);
+    if (i < 6) boxes[i]->setText(QString::number(position));
+  }
+  if (working_) ui_->EditBuffer->setText(QString::number(working_->leech.BufferSize));
+}
+
+void TSettingsForm::CheckBox1OnClick() {
+  if (working_) working_->leech.AbortOnJitter = ui_->CheckBox1->isChecked();
+}
+void TSettingsForm::CheckBox2OnClick() {
+  if (working_) working_->leech.OverrideDetection = ui_->CheckBox2->isChecked();
+}
+void TSettingsForm::CheckBoxRawOutputOnClick() {
+  if (working_) working_->leech.RawOutput = ui_->CheckBoxRawOutput->isChecked();
+}
+
+void TSettingsForm::Button3OnClick() {
+  if (!working_) return;
+  bars_.restoreDefaults(working_->leech);
+  fillLeech();
+}
+
+void TSettingsForm::Button4OnClick() {
+  if (!working_) return;
+  const int code = seams_.startHelpViewer(LeechManualPath(working_->leech.LeechPath));
+  if (code != 0)
+    seams_.messages->Inform("Error - Something went wrong with Leech Help!\n\rError Code: " + std::to_string(code));
+}
+
+// ---- "Paths"
+
+std::optional<std::string> TSettingsForm::chooseDirectory(const std::string& title, const std::string& current) {
+  return seams_.choosers->chooseDirectory(title, startDirectoryFor(current));
+}
+
+void TSettingsForm::warn(const std::vector<std::string>& messages) {
+  for (const std::string& text : messages) seams_.messages->Inform(text);
+}
+
+void TSettingsForm::Button3PathOnClick() {
+  if (!working_) return;
+  const auto dir = chooseDirectory("Set path to L3enc for OS2", working_->encoder.EncoderPath);
+  if (!dir || !working_) return;
+  working_->encoder.EncoderPath = EncoderInDirectory(*dir);
+  ui_->Edit1->setText(fromPath(working_->encoder.EncoderPath));
+  warn(EncoderPathWarnings(working_->encoder.EncoderPath));
+}
+
+void TSettingsForm::Button5OnClick() {
+  if (!working_) return;
+  const auto dir = chooseDirectory("Select Leech directory", working_->leech.LeechPath);
+  if (!dir || !working_) return;
+  working_->leech.LeechPath = DirectoryText(*dir);
+  ui_->Edit4->setText(fromPath(working_->leech.LeechPath));
+  warn(LeechPathWarnings(working_->leech.LeechPath));
+}
+
+void TSettingsForm::Button6OutPathOnClick() {
+  if (!working_) return;
+  const auto dir = chooseDirectory("Set OutPut directory", working_->env.OutPath);
+  if (!dir || !working_) return;
+  working_->env.OutPath = DirectoryText(*dir);
+  ui_->Edit5->setText(fromPath(working_->env.OutPath));
+}
+
+void TSettingsForm::Button7TempPathOnClick() {
+  if (!working_) return;
+  const auto dir = chooseDirectory("Set temp directory fow CD-grabber", working_->leech.TempPath);
+  if (!dir || !working_) return;
+  working_->leech.TempPath = DirectoryText(*dir);
+  ui_->Edit6->setText(fromPath(working_->leech.TempPath));
+}
+
+}  // namespace tonvik

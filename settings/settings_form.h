@@ -1,0 +1,116 @@
+// The settings dialog: a modal notebook of four pages ("General", "Leech",
+// "Paths", "About") over working copies of the three stored records, copied
+// back only when the user accepts with "Save" (which also writes
+// tonvik.ini) or "Use Now". One window serves every opening, from start-up
+// to exit; the decisions live in the core (track-bar rules, path texts, gap
+// filling) and this class binds them to the widgets. UI thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "settings/leech_track_bars.h"
+#include "settings/platform_places.h"
+#include "settings/settings_file.h"
+#include "settings/settings_startup.h"
+
+namespace Ui {
+class TSettingsForm;
+}
+
+namespace tonvik {
+
+class MessageBoxes;
+class SettingsChoosers;
+
+// What the dialog reaches outside itself. Left empty, the choosers are Qt's
+// file dialogs, the viewer is the desktop's and the drives are libcdio's.
+struct SettingsFormSeams {
+  MessageBoxes* messages = nullptr;  // required
+  SettingsChoosers* choosers = nullptr;
+  std::function<int(const std::string& manualPath)> startHelpViewer;
+  std::function<std::vector<std::string>()> listDrives;
+};
+
+inline constexpr int kGeneralPage = 0;
+inline constexpr int kLeechPage = 1;
+inline constexpr int kAboutPage = 3;
+
+class TSettingsForm : public QDialog, public FirstRunDialog {
+  Q_OBJECT
+
+public:
+  // `live` gives the start directory for tonvik.ini and the records the
+  // first-run opening edits; `places` fills empty paths on OK.
+  TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsFormSeams seams, QWidget* parent = nullptr);
+  ~TSettingsForm() override;
+
+  // Opens the dialog modally on `page` over copies of the three records;
+  // true when it closed with OK, and then the records hold what was
+  // accepted. Otherwise they are untouched.
+  bool ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
+
+  // FirstRunDialog: the start-up's opening, over the live records.
+  void setOnlySaveCloses(bool onlySave) override;
+  void ShowSettings(int page) override;
+
+  // Writes the working copies to tonvik.ini in the start directory.
+  IniWriteResult WRITEINI() const;
+
+  void Button1OnClick();  // "Save"
+  void Button7OnClick();  // "Use Now"
+  void Button2OnClick();  // "Discard Changes"
+  void Button3OnClick();  // "Default"
+  void Button4OnClick();  // "Leech Help"
+  void Button3PathOnClick();
+  void Button5OnClick();
+  void Button6OutPathOnClick();
+  void Button7TempPathOnClick();
+  void RadioMode1OnClick();
+  void RadioMode2OnClick();
+  void CheckBoxBeepOnClick();
+  void CheckBoxLowPriorityOnClick();
+  void CheckBox1OnClick();
+  void CheckBox2OnClick();
+  void CheckBoxRawOutputOnClick();
+  void DriveComboBox1OnChange(int index);
+  void NotebookOnChange(int page);
+  void TrackBarOnChange(LeechBar bar, int position);
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  struct WorkingCopies {
+    TEncoderSet encoder;
+    TEnvSet env;
+    TLeechSet leech;
+  };
+
+  void bindControls();
+  void fillPage(int page);
+  void fillGeneral();
+  void fillLeech();
+  void fillPaths();
+  void showTrackBars();
+  void showDriveChoices();
+  void showPathGaps();
+  void warn(const std::vector<std::string>& messages);
+  std::optional<std::string> chooseDirectory(const std::string& title, const std::string& current);
+
+  std::unique_ptr<Ui::TSettingsForm> ui_;
+  LiveSettings& live_;
+  DefaultPlaces places_;
+  SettingsFormSeams seams_;
+  std::unique_ptr<SettingsChoosers> ownChoosers_;
+  std::unique_ptr<WorkingCopies> working_;  // while the dialog is open
+  LeechTrackBars bars_;
+  std::vector<std::string> drivesFound_;
+};
+
+}  // namespace tonvik
