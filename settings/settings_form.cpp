@@ -91,11 +91,13 @@ void TSettingsForm::bindControls() {
   connect(ui_->CheckBoxRawOutput, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxRawOutputOnClick);
   connect(ui_->DriveComboBox1, &QComboBox::activated, this, &TSettingsForm::DriveComboBox1OnChange);
   connect(ui_->Notebook, &QTabWidget::currentChanged, this, &TSettingsForm::NotebookOnChange);
-  QSlider* const sliders[] = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4,
-                              ui_->TrackBar5, ui_->TrackBar6, ui_->TrackBar7};
-  for (int i = 0; i < kLeechBarCount; ++i)
-    connect(sliders[i], &QSlider::valueChanged, this,
-            [this, bar = static_cast<LeechBar>(i)](int position) { TrackBarOnChange(bar, position); });
+  connect(ui_->TrackBar1, &QSlider::valueChanged, this, &TSettingsForm::TrackBar1OnChange);
+  connect(ui_->TrackBar2, &QSlider::valueChanged, this, &TSettingsForm::TrackBar2OnChange);
+  connect(ui_->TrackBar3, &QSlider::valueChanged, this, &TSettingsForm::TrackBar3OnChange);
+  connect(ui_->TrackBar4, &QSlider::valueChanged, this, &TSettingsForm::TrackBar4OnChange);
+  connect(ui_->TrackBar5, &QSlider::valueChanged, this, &TSettingsForm::TrackBar5OnChange);
+  connect(ui_->TrackBar6, &QSlider::valueChanged, this, &TSettingsForm::TrackBar6OnChange);
+  connect(ui_->TrackBar7, &QSlider::valueChanged, this, &TSettingsForm::TrackBar7OnChange);
 }
 
 bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech) {

@@ -79,7 +79,13 @@ public:
   void CheckBoxRawOutputOnClick();
   void DriveComboBox1OnChange(int index);
   void NotebookOnChange(int page);
-  void TrackBarOnChange(LeechBar bar, int position);
+  void TrackBar1OnChange(int position) { TrackBarOnChange(LeechBar::SpinUpDelay, position); }
+  void TrackBar2OnChange(int position) { TrackBarOnChange(LeechBar::SectorBurst, position); }
+  void TrackBar3OnChange(int position) { TrackBarOnChange(LeechBar::SectorRetry, position); }
+  void TrackBar4OnChange(int position) { TrackBarOnChange(LeechBar::JitterSkew, position); }
+  void TrackBar5OnChange(int position) { TrackBarOnChange(LeechBar::JitterMatch, position); }
+  void TrackBar6OnChange(int position) { TrackBarOnChange(LeechBar::JitterRetry, position); }
+  void TrackBar7OnChange(int position) { TrackBarOnChange(LeechBar::Buffer, position); }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -92,6 +98,8 @@ private:
     TLeechSet leech;
   };
 
+  // The user moved a bar (its neighbours follow through the core's rules).
+  void TrackBarOnChange(LeechBar bar, int position);
   void bindControls();
   void fillPage(int page);
   void fillGeneral();
