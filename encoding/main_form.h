@@ -1,0 +1,131 @@
+// The main window: the encoding list, the encoder switch panel and the run
+// controls, the check timer, the menus, and the way to the CD window and
+// the settings dialog. Creating it runs the settings start-up (the
+// first-run dialog shows before any window); closing it ends the program.
+// It binds the widgets to the core's list editing, switch panel and
+// encoding run, and is the run's view. UI thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "encoding/encoding_list.h"
+#include "encoding/encoding_run.h"
+#include "encoding/run_seams.h"
+#include "encoding/switch_panel.h"
+#include "settings/settings_form.h"
+#include "settings/settings_startup.h"
+
+class QMenu;
+
+namespace Ui {
+class TMainForm;
+}
+
+namespace tonvik {
+
+class QtRunTimer;
+class QtUiThread;
+class SessionControl;
+
+// What the main window asks of the CD window (created after it).
+class CdWindowLink {
+public:
+  virtual ~CdWindowLink() = default;
+  virtual void showFromMain() = 0;  // show it and set its window-open flag
+  virtual bool windowOpen() const = 0;
+  virtual void ButtonCacelOnClick() = 0;
+  virtual bool autoEncodeSelected() const = 0;
+};
+
+struct MainFormParts {
+  SessionControl& sessions;
+  MessageBoxes& messages;
+  TonePlayer& tones;
+  DefaultPlaces places;
+  std::string currentDir;  // becomes the start directory
+  SettingsFormSeams settingsSeams;  // messages filled in from above when empty
+  // "Add File On List": the chosen files, none when cancelled. Empty: Qt's
+  // file dialog.
+  std::function<QStringList(QWidget* parent)> chooseInputFiles;
+};
+
+class TMainForm : public QMainWindow, public EncodingView {
+  Q_OBJECT
+
+public:
+  explicit TMainForm(MainFormParts parts);
+  ~TMainForm() override;
+
+  void setCdWindow(CdWindowLink* cd) { cd_ = cd; }
+
+  LiveSettings& settings() { return settings_; }
+  EncodingList& encodingList() { return list_; }
+  EncodingRun& encodingRun() { return *run_; }
+  TSettingsForm& settingsForm() { return *settingsForm_; }
+  bool settingsLoaded() const { return settingsLoaded_; }
+
+  // EncodingView
+  void ENABLEUI() override;
+  void DISABLEUI() override;
+  bool autoEncodeSelected() const override;
+  void setEraseChecked(bool checked) override;
+
+  void BitBtnRunOnClick();
+  void BitBtnExitOnClick();
+  void BitBtnOpenCDOnClick();
+  void TimerCheckOnTimer();
+  void CheckBoxEraseOnClick();
+  void CheckBox1OnClick();  // "MS RIFF input"
+  void CheckBox2OnClick();  // "Swap bits"
+  void CheckBox3OnClick();  // "Enable CRC"
+  void RadioGroupModeOnClick();
+  void TrackBarBROnChange(int position);
+  void MenuItem1OnClick();  // add
+  void MenuItem2OnClick();  // remove all
+  void MenuItem3OnClick();  // remove selected
+  void ListFilesOnClick() {}
+  void MenuItem20OnClick();  // "Now"
+  void MenuItem21OnClick();  // "On Song Completed"
+  void MenuItem6OnClick();   // settings pages
+  void MenuItem14OnClick();
+  void MenuItem15OnClick();
+  void MenuItem7OnClick();
+
+protected:
+  void changeEvent(QEvent* event) override;  // MainFormOnActivate
+  void closeEvent(QCloseEvent* event) override;  // MainFormOnClose
+
+private:
+  void SETFNAME();
+  void MainFormOnActivate();
+  void bindControls();
+  void buildPopupMenu();
+  void showSettings(int page);
+  void showSwitchPanel();
+  void showList();
+  void listSelectionChanged();
+  QStringList chooseFiles();
+
+  std::unique_ptr<Ui::TMainForm> ui_;
+  MainFormParts parts_;
+  LiveSettings settings_;
+  std::unique_ptr<TSettingsForm> settingsForm_;
+  bool settingsLoaded_ = false;
+  EncodingList list_;
+  SwitchPanel panel_{settings_.EncoderSet, settings_.RunParam};
+  std::unique_ptr<QtRunTimer> timerCheck_;
+  std::unique_ptr<QtUiThread> uiThread_;
+  std::unique_ptr<EncodingRun> run_;
+  QMenu* popupMenuFiles_ = nullptr;
+  QAction* popupNow_ = nullptr;
+  QAction* popupOnSongCompleted_ = nullptr;
+  CdWindowLink* cd_ = nullptr;
+  bool showingList_ = false;
+};
+
+}  // namespace tonvik

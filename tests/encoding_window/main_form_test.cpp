@@ -1,0 +1,273 @@
+// The main window under the offscreen platform, driven through its widgets:
+// its idle and running appearance, the list's clicks, the menus, the first
+// start without tonvik.ini and its closing with the CD window open. The
+// sessions are scripted here; the end-to-end tests run the real encoder.
+#include <filesystem>
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "encoding/main_form.h"
+#include "settings/settings_file.h"
+#include "tests/recording_messages.h"
+#include "tests/run_fakes.h"
+#include "tests/temp_dir.h"
+#include "widgets/led.h"
+
+namespace tonvik {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+DefaultPlaces places() { return {"l3enc", "/usr/lib/tonvik/", "/home/ann/Music/", "/var/tmp/", "/dev/sr0"}; }
+
+class RecordingCdWindow : public CdWindowLink {
+public:
+  void showFromMain() override {
+    shown = true;
+    open = true;
+  }
+  bool windowOpen() const override { return open; }
+  void ButtonCacelOnClick() override {
+    cancelled = true;
+    open = false;
+  }
+  bool autoEncodeSelected() const override { return false; }
+  bool shown = false, open = false, cancelled = false;
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+  // Writes a tonvik.ini so the window starts without the first-run dialog.
+  void storeSettings() {
+    LiveSettings stored;
+    ApplyStartupDefaults(stored, places());
+    stored.EnvSet.OutPath = dir.path() + "mp3/";
+    fs::create_directory(stored.EnvSet.OutPath);
+    ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+  }
+  void create() {
+    SettingsFormSeams seams;
+    seams.listDrives = [] { return std::vector<std::string>{}; };
+    form = std::make_unique<TMainForm>(MainFormParts{sessions, messages, tones, places(), dir.path(), seams,
+                                                     [this](QWidget*) {
+                                                       ++dialogsOpened;
+                                                       return chosen;
+                                                     }});
+    form->setCdWindow(&cd);
+  }
+  template <typename W>
+  W* find(const char* name) {
+    auto* widget = form->findChild<W*>(name);
+    EXPECT_TRUE(widget) << name;
+    return widget;
+  }
+  std::string wav(const std::string& name) {
+    WriteFile(dir.path() + name, "RIFF");
+    return dir.path() + name;
+  }
+  QAction* action(const char* name) { return find<QAction>(name); }
+  bool led() { return find<TLed>("Led1")->LedCondition(); }
+
+  void expectIdle(const char* when) {
+    SCOPED_TRACE(when);
+    for (const char* name : {"BitBtnRun", "BitBtnOpenCD", "BitBtnExit"}) EXPECT_TRUE(find<QWidget>(name)->isEnabled()) << name;
+    for (const char* name : {"CheckBoxErase", "GroupBoxSwitch", "ListFiles", "RadioGroupMode", "TrackBarBR", "EditBitRate"})
+      EXPECT_TRUE(find<QWidget>(name)->isEnabled()) << name;
+    EXPECT_FALSE(find<QWidget>("CheckBoxApllayALL")->isEnabled());
+    EXPECT_NE(find<QWidget>("ListFiles")->styleSheet().indexOf("black"), -1);
+    for (const char* name : {"MenuItem20", "MenuItem21", "PopupNow", "PopupOnSongCompleted"})
+      EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_FALSE(led());
+  }
+
+  TempDir dir;
+  RecordingMessages messages;
+  ScriptedSessions sessions{messages};
+  RecordingTones tones;
+  RecordingCdWindow cd;
+  QStringList chosen;
+  int dialogsOpened = 0;
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormTest, StartsIdleWithTheSwitchPanelAsItStands) {
+  storeSettings();
+  create();
+  EXPECT_TRUE(form->settingsLoaded());
+  EXPECT_EQ(form->windowTitle(), "Tonvik   -  v0.55 alpha");
+  expectIdle("at start");
+  EXPECT_TRUE(find<QCheckBox>("CheckBoxApllayALL")->isChecked());
+  EXPECT_EQ(find<QSlider>("TrackBarBR")->value(), 8);
+  EXPECT_EQ(find<QLineEdit>("EditBitRate")->text(), "128");
+  EXPECT_TRUE(find<QRadioButton>("RadioModeStereo")->isChecked());
+  EXPECT_EQ(form->settings().RunParam.Bitrate, 128000);
+}
+
+TEST_F(MainFormTest, ARunGreysTheWindowAndItsEndBringsItBackWithTheModeChoice) {
+  storeSettings();
+  create();
+  form->show();
+  chosen = {QString::fromStdString(wav("one.wav"))};
+  action("MenuItem1")->trigger();
+  QTest::mouseClick(find<QRadioButton>("RadioModeMono"), Qt::LeftButton, {}, QPoint(6, 10));
+  ASSERT_TRUE(find<QRadioButton>("RadioModeMono")->isChecked());
+
+  QTest::mouseClick(find<QPushButton>("BitBtnRun"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sessions.startCount() == 1; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return led(); }, 30000));
+  for (const char* name : {"BitBtnRun", "BitBtnOpenCD", "CheckBoxErase", "GroupBoxSwitch", "ListFiles", "RadioGroupMode",
+                           "TrackBarBR", "EditBitRate"})
+    EXPECT_FALSE(find<QWidget>(name)->isEnabled()) << name;
+  EXPECT_NE(find<QWidget>("ListFiles")->styleSheet().indexOf("#cccccc"), -1);
+  EXPECT_FALSE(find<QRadioButton>("RadioModeStereo")->isChecked());
+  EXPECT_FALSE(find<QRadioButton>("RadioModeMono")->isChecked());
+  for (const char* name : {"MenuItem20", "MenuItem21", "PopupNow", "PopupOnSongCompleted"})
+    EXPECT_TRUE(action(name)->isEnabled()) << name;
+  for (const char* name : {"MenuItem1", "MenuItem2", "MenuItem3", "MenuItemExit", "MenuItem6", "MenuItem7"})
+    EXPECT_TRUE(action(name)->isEnabled()) << name;
+  const auto& args = sessions.last().command.args;  // the mono choice reached the encoder
+  EXPECT_NE(std::find(args.begin(), args.end(), "-mod"), args.end());
+
+  // The job ends with the banner; the check timer's ticks finish the run.
+  sessions.finishLast("Thank you for using layer3, bye!\n\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !led(); }, 30000));
+  expectIdle("after the run");
+  EXPECT_TRUE(find<QRadioButton>("RadioModeMono")->isChecked());
+  EXPECT_EQ(find<QListWidget>("ListFiles")->count(), 0);
+}
+
+TEST_F(MainFormTest, AClickOnTheListDoesNothingADoubleClickAddsFiles) {
+  storeSettings();
+  create();
+  form->show();
+  const std::string first = wav("first.wav"), second = wav("second.wav");
+  chosen = {QString::fromStdString(first)};
+  action("MenuItem1")->trigger();
+  auto* list = find<QListWidget>("ListFiles");
+  ASSERT_EQ(list->count(), 1);
+  const QPoint onEntry = list->visualItemRect(list->item(0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onEntry);
+  EXPECT_EQ(dialogsOpened, 1);
+  EXPECT_EQ(list->count(), 1);
+
+  chosen = {QString::fromStdString(second), QString::fromStdString(first)};  // two at once, one already there
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onEntry);
+  EXPECT_EQ(dialogsOpened, 2);
+  ASSERT_EQ(form->encodingList().count(), 2u);
+  EXPECT_EQ(form->encodingList().entry(1), second);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Already have this file!"});
+}
+
+TEST_F(MainFormTest, TheUsersSelectionReachesTheListAndRemoveSelectedTakesIt) {
+  storeSettings();
+  create();
+  form->show();
+  chosen = {QString::fromStdString(wav("a.wav")), QString::fromStdString(wav("b.wav")),
+            QString::fromStdString(wav("c.wav"))};
+  action("MenuItem1")->trigger();
+  auto* list = find<QListWidget>("ListFiles");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  EXPECT_TRUE(form->encodingList().isSelected(1));
+  action("PopupRemoveSelected")->trigger();
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text().toStdString(), dir.path() + "c.wav");
+  action("MenuItem2")->trigger();
+  EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(MainFormTest, SettingsItemsOpenTheDialogOnTheirPages) {
+  storeSettings();
+  create();
+  const std::pair<const char*, int> items[] = {{"MenuItem6", 0}, {"MenuItem14", 1}, {"MenuItem15", 2},
+                                               {"MenuItem7", 3}, {"MenuItemAbout", 3}, {"PopupSettings", 0},
+                                               {"PopupAbout", 3}};
+  for (const auto& [item, page] : items) {
+    int shownPage = -1;
+    QTimer::singleShot(0, form.get(), [&] {
+      shownPage = form->settingsForm().findChild<QTabWidget*>("Notebook")->currentIndex();
+      form->settingsForm().reject();
+    });
+    action(item)->trigger();
+    EXPECT_EQ(shownPage, page) << item;
+  }
+}
+
+TEST_F(MainFormTest, FirstStartShowsTheSettingsDialogBeforeTheWindow) {
+  bool dialogSeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TSettingsForm*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    dialogSeen = true;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<TMainForm*>(top)) {
+        EXPECT_FALSE(top->isVisible());
+      }
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("Button2")->isVisible());
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  });
+  create();
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_FALSE(form->settingsLoaded());
+  EXPECT_TRUE(fs::exists(dir.path() + "tonvik.ini"));
+  expectIdle("after the first-run dialog");
+}
+
+TEST_F(MainFormTest, OpenCdShowsTheCdWindowAndClosingCancelsItFirst) {
+  storeSettings();
+  create();
+  form->show();
+  QTest::mouseClick(find<QPushButton>("BitBtnOpenCD"), Qt::LeftButton);
+  EXPECT_TRUE(cd.shown);
+  form->close();
+  EXPECT_TRUE(cd.cancelled);
+}
+
+TEST_F(MainFormTest, ExitAsksAndOnlyYesCloses) {
+  storeSettings();
+  create();
+  form->show();
+  messages.answerNext(false);
+  QTest::mouseClick(find<QPushButton>("BitBtnExit"), Qt::LeftButton);
+  EXPECT_TRUE(form->isVisible());
+  messages.answerNext(true);
+  action("MenuItemExit")->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(messages.shown().size(), 2u);
+}
+
+TEST_F(MainFormTest, EveryControlHasAnAccessibleName) {
+  storeSettings();
+  create();
+  form->show();
+  for (QWidget* widget : form->findChildren<QWidget*>()) {
+    if (widget->objectName().isEmpty() || widget->objectName().startsWith("qt_")) continue;
+    const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
+                         qobject_cast<QLineEdit*>(widget) || qobject_cast<QListWidget*>(widget) ||
+                         qobject_cast<TLed*>(widget);
+    if (!control) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_TRUE(accessible);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << widget->objectName().toStdString();
+  }
+  const auto name = [&](const char* object) {
+    return QAccessible::queryAccessibleInterface(find<QWidget>(object))->text(QAccessible::Name).toStdString();
+  };
+  EXPECT_EQ(name("TrackBarBR"), "Bit rate");
+  EXPECT_EQ(name("Led1"), "Led1");
+}
+
+}  // namespace
+}  // namespace tonvik
