@@ -1,16 +1,31 @@
-// Tonvik's entry point. The main and CD windows are not built yet: for now
-// it runs the settings start-up with the real settings dialog (shown when
-// there is no usable tonvik.ini) and says what it would work with.
+// Tonvik's entry point: answers --help and --version, then builds the
+// program (main window first, its settings start-up included, then the CD
+// window hidden), shows the main window and runs until it closes.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <QApplication>
 
-#include "settings/SetUnit.h"
-#include "settings/settings_form.h"
-#include "widgets/qt_message_boxes.h"
+#include "app/application_shell.h"
+#include "settings/start_dir.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "Usage: tonvik [--help] [--version]\n"
+    "\n"
+    "Tonvik turns WAV files and audio-CD tracks into MP3 files with the encoder\n"
+    "l3enc and the CD grabber leech, both installed beside it. Add files to the\n"
+    "encoding list and press Run, or open the CD window to scan a disc (or a\n"
+    "disc image chosen as the drive in the settings) and grab its tracks.\n"
+    "\n"
+    "Settings are kept in tonvik.ini in the directory Tonvik is started from;\n"
+    "without one, the settings dialog opens first. The encoder's and the\n"
+    "grabber's reports (stderr.tmp, LeechOut.tmp, LeechErr.tmp) go there too.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
 
 // Qt aborts with a long message when it finds no display; say it plainly.
 bool haveDisplay() {
@@ -24,26 +39,36 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt's own options (-platform, -style, ...) are left to QApplication.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tonvik %s\n", TONVIK_VERSION);
+      return 0;
+    }
+    if (std::strncmp(argv[i], "--", 2) == 0) {
+      std::fprintf(stderr, "tonvik: unknown option %s\nTry 'tonvik --help'.\n", argv[i]);
+      return 2;
+    }
+  }
   if (!haveDisplay()) {
     std::fputs("tonvik: there is no display to show the windows on (DISPLAY is not set)\n", stderr);
     return 1;
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tonvik"));
+  QApplication::setApplicationVersion(QStringLiteral(TONVIK_VERSION));
+  // The main window ends the program when it closes; a first-run dialog
+  // closing before any other window shows must not.
+  QApplication::setQuitOnLastWindowClosed(false);
 
-  tonvik::LiveSettings settings;
-  tonvik::QtMessageBoxes messages;
-  tonvik::SettingsFormSeams seams;
-  seams.messages = &messages;
-  const tonvik::DefaultPlaces places = tonvik::ProbeDefaultPlaces();
-  tonvik::TSettingsForm settingsForm(settings, places, seams);
-  const bool loaded = tonvik::RunSettingsStartup(settings, tonvik::CurrentStartDir(), places, settingsForm);
-  messages.shutDown();
-
-  std::printf("Tonvik %s: settings %s %s%s\n", TONVIK_VERSION, loaded ? "loaded from" : "not found in",
-              settings.StartDir.c_str(), tonvik::kIniFileName);
-  std::printf("MP3 files would go to %s, tracks would be grabbed from %s.\n", settings.EnvSet.OutPath.c_str(),
-              settings.LeechSet.CDDrive.c_str());
-  std::puts("The main window comes in a later release.");
-  return 0;
+  tonvik::ShellOptions options;
+  options.currentDir = tonvik::CurrentStartDir();
+  options.places = tonvik::ProbeDefaultPlaces();
+  tonvik::ApplicationShell shell(std::move(options));
+  shell.showMainWindow();
+  return QApplication::exec();
 }

@@ -1,0 +1,66 @@
+// The program as a whole: the message boxes, the tone player and the
+// session launcher that outlive every window, then the main window (whose
+// creation runs the settings start-up, first-run dialog included) and the
+// CD window, created hidden after it. Destroying the shell takes them down
+// in the reverse order, the launcher last, so no encoder or grabber
+// outlives Tonvik. The program and the end-to-end tests build it. UI thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QStringList>
+
+#include "sessions/session_launcher.h"
+#include "settings/platform_places.h"
+#include "settings/settings_form.h"
+
+class QWidget;
+
+namespace tonvik {
+
+class MessageBoxes;
+class QtMessageBoxes;
+class TonePlayer;
+class TMainForm;
+class TFormCD;
+class CdWindowFromMain;
+
+struct ShellOptions {
+  std::string currentDir;  // the start directory, tonvik.ini's home
+  SessionLauncherOptions launcher = DefaultLauncherOptions();
+  DefaultPlaces places;
+  // Left empty: Qt's message boxes, the ALSA "default" device, Qt's file
+  // dialogs.
+  MessageBoxes* messages = nullptr;
+  std::function<std::unique_ptr<TonePlayer>()> makeTones;
+  SettingsFormSeams settingsSeams;
+  std::function<QStringList(QWidget* parent)> chooseInputFiles;
+};
+
+class ApplicationShell {
+public:
+  explicit ApplicationShell(ShellOptions options);
+  ~ApplicationShell();
+  ApplicationShell(const ApplicationShell&) = delete;
+  ApplicationShell& operator=(const ApplicationShell&) = delete;
+
+  // The main window, centred on the screen.
+  void showMainWindow();
+
+  TMainForm& MainForm() { return *mainForm_; }
+  TFormCD& FormCD() { return *formCD_; }
+  SessionLauncher& launcher() { return *launcher_; }
+
+private:
+  std::unique_ptr<QtMessageBoxes> ownMessages_;
+  MessageBoxes* messages_;
+  std::unique_ptr<TonePlayer> tones_;
+  std::unique_ptr<SessionLauncher> launcher_;
+  std::unique_ptr<TMainForm> mainForm_;
+  std::unique_ptr<TFormCD> formCD_;
+  std::unique_ptr<CdWindowFromMain> cdLink_;
+};
+
+}  // namespace tonvik
