@@ -1,24 +1,102 @@
 // Saves a picture of one of Tonvik's windows as the user would see it, so a
 // change to a window can be looked at without clicking through the program:
-//   window_shot settings PAGE OUT.png [first-run]
-// PAGE is 0 "General", 1 "Leech", 2 "Paths" or 3 "About". Run it under a
-// display (scripts/screenshot starts one); the settings are the defaults.
+//   window_shot settings PAGE OUT.png [first-run]   PAGE 0 General ... 3 About
+//   window_shot main OUT.png [running]
+// Run it under a display (scripts/screenshot starts one). The settings are
+// the defaults; nothing is saved and no program is started.
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 
+#include "encoding/main_form.h"
+#include "sessions/session_launcher.h"
 #include "settings/SetUnit.h"
 #include "settings/settings_form.h"
 #include "widgets/qt_message_boxes.h"
 
 namespace {
 
+using tonvik::DefaultPlaces;
+
 int usage() {
-  std::fputs("usage: window_shot settings PAGE OUT.png [first-run]\n", stderr);
+  std::fputs("usage: window_shot settings PAGE OUT.png [first-run]\n"
+             "       window_shot main OUT.png [running]\n",
+             stderr);
   return 2;
+}
+
+// Shows the window, waits until it is mapped and painted, saves it.
+bool saveWhenPainted(QWidget& window, const QString& out, const std::function<void()>& show) {
+  bool saved = false;
+  QTimer::singleShot(800, &window, [&] {
+    saved = window.grab().save(out, "PNG");
+    window.close();
+    QApplication::quit();
+  });
+  show();
+  return saved;
+}
+
+int settingsShot(const QStringList& args) {
+  if (args.size() < 4) return usage();
+  bool pageOk = false;
+  const int page = args[2].toInt(&pageOk);
+  if (!pageOk || page < 0 || page > 3) return usage();
+  const bool firstRun = args.size() > 4 && args[4] == "first-run";
+
+  tonvik::LiveSettings live;
+  live.StartDir = "/nonexistent/";
+  const DefaultPlaces places = tonvik::ProbeDefaultPlaces();
+  tonvik::ApplyStartupDefaults(live, places);
+  tonvik::QtMessageBoxes messages;
+  tonvik::SettingsFormSeams seams;
+  seams.messages = &messages;
+  tonvik::TSettingsForm form(live, places, seams);
+  form.setOnlySaveCloses(firstRun);
+  return saveWhenPainted(form, args[3], [&] { form.ShowSettings(page); }) ? 0 : 1;
+}
+
+class NoTones : public tonvik::TonePlayer {
+public:
+  void play(const std::vector<tonvik::Tone>&) override {}
+};
+
+int mainShot(const QStringList& args) {
+  if (args.size() < 3) return usage();
+  const bool running = args.size() > 3 && args[3] == "running";
+
+  // A start directory of its own with a settings file, so no first-run
+  // dialog comes first.
+  char dirTemplate[] = "/tmp/window-shot-XXXXXX";
+  if (!::mkdtemp(dirTemplate)) return 1;
+  const std::string startDir = std::string(dirTemplate) + "/";
+  const DefaultPlaces places = tonvik::ProbeDefaultPlaces();
+  tonvik::LiveSettings stored;
+  tonvik::ApplyStartupDefaults(stored, places);
+  tonvik::WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet);
+
+  tonvik::QtMessageBoxes messages;
+  tonvik::SessionLauncher launcher(messages, tonvik::DefaultLauncherOptions());
+  NoTones tones;
+  tonvik::TMainForm form(tonvik::MainFormParts{launcher, messages, tones, places, startDir, {}, {}});
+  for (const char* name : {"01 - Opening.wav", "02 - A much longer title of a song.wav", "03 - Coda.wav"})
+    form.encodingList().append(places.musicDir + "wav/" + name);
+  if (running) {
+    form.encodingList().setSelected(0, true);
+    form.DISABLEUI();
+  }
+  const bool saved = saveWhenPainted(form, args[2], [&] {
+    form.show();
+    QApplication::exec();
+  });
+  std::remove((startDir + tonvik::kIniFileName).c_str());
+  ::rmdir(dirTemplate);
+  return saved ? 0 : 1;
 }
 
 }  // namespace
@@ -26,33 +104,14 @@ int usage() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 4 || args[1] != "settings") return usage();
-  bool pageOk = false;
-  const int page = args[2].toInt(&pageOk);
-  if (!pageOk || page < 0 || page > 3) return usage();
-  const QString out = args[3];
-  const bool firstRun = args.size() > 4 && args[4] == "first-run";
-
-  tonvik::LiveSettings live;
-  live.StartDir = "/nonexistent/";  // nothing is ever saved from here
-  const tonvik::DefaultPlaces places = tonvik::ProbeDefaultPlaces();
-  tonvik::ApplyStartupDefaults(live, places);
-  tonvik::QtMessageBoxes messages;
-  tonvik::SettingsFormSeams seams;
-  seams.messages = &messages;
-  tonvik::TSettingsForm form(live, places, seams);
-  form.setOnlySaveCloses(firstRun);
-
-  bool saved = false;
-  // Long enough for the window to be mapped and painted.
-  QTimer::singleShot(800, &form, [&] {
-    saved = form.grab().save(out, "PNG");
-    form.reject();
-  });
-  form.ShowSettings(page);
-  if (!saved) {
-    std::fprintf(stderr, "window_shot: cannot write %s\n", qPrintable(out));
-    return 1;
-  }
-  return 0;
+  if (args.size() < 2) return usage();
+  int result = 2;
+  if (args[1] == "settings")
+    result = settingsShot(args);
+  else if (args[1] == "main")
+    result = mainShot(args);
+  else
+    return usage();
+  if (result == 1) std::fputs("window_shot: cannot save the picture\n", stderr);
+  return result;
 }
