@@ -149,6 +149,25 @@ TEST_F(TonvikWindows, AddedWavsAreEncodedAndExactlyThoseInputsErased) {
   EXPECT_EQ(messages.texts().size(), 1u) << "only the erase question";
 }
 
+TEST_F(TonvikWindows, OnlyTheMainWindowShowsAtStartAndClosingItClosesTheCdWindowToo) {
+  start();
+  EXPECT_TRUE(shell->MainForm().isVisible());
+  EXPECT_FALSE(shell->FormCD().isVisible());
+  EXPECT_FALSE(shell->MainForm().settingsForm().isVisible());
+
+  QTest::mouseClick(inMain<QPushButton>("BitBtnOpenCD"), Qt::LeftButton);
+  EXPECT_TRUE(shell->FormCD().WindowOpen());
+  QTest::mouseClick(inCd<QPushButton>("ButtonCacel"), Qt::LeftButton);
+  EXPECT_FALSE(shell->FormCD().isVisible());
+  EXPECT_TRUE(shell->MainForm().isVisible()) << "closing the CD window never ends the program";
+
+  QTest::mouseClick(inMain<QPushButton>("BitBtnOpenCD"), Qt::LeftButton);
+  ASSERT_TRUE(shell->FormCD().isVisible());
+  shell->MainForm().close();
+  EXPECT_FALSE(shell->FormCD().isVisible());
+  EXPECT_FALSE(shell->FormCD().WindowOpen());
+}
+
 // An encoder that ignores the hang-up and the polite stop must still go
 // when Tonvik goes, with everything it started.
 TEST_F(TonvikWindows, NoEncoderOutlivesTheProgram) {
@@ -169,6 +188,27 @@ TEST_F(TonvikWindows, NoEncoderOutlivesTheProgram) {
   shell->MainForm().close();
   shell.reset();
   EXPECT_TRUE(WaitUntil([&] { return ::kill(encoder, 0) != 0 && errno == ESRCH; }));
+}
+
+std::string outputOf(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+    text += "exit " + std::to_string(WEXITSTATUS(::pclose(pipe)));
+  }
+  return text;
+}
+
+TEST(TonvikProgram, AnswersHelpAndVersionWithoutADisplay) {
+  const std::string tonvik = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + TONVIK_BINARY;
+  EXPECT_EQ(outputOf(tonvik + " --version"), "tonvik " TONVIK_VERSION "\nexit 0");
+  const std::string help = outputOf(tonvik + " --help");
+  EXPECT_EQ(help.rfind("Usage: tonvik", 0), 0u) << help;
+  EXPECT_NE(help.find("tonvik.ini"), std::string::npos);
+  EXPECT_NE(help.find("exit 0"), std::string::npos);
+  EXPECT_EQ(outputOf(tonvik + " --frobnicate 2>/dev/null"), "exit 2");
+  EXPECT_EQ(outputOf(tonvik + " 2>&1"), "tonvik: there is no display to show the windows on (DISPLAY is not set)\nexit 1");
 }
 
 }  // namespace
