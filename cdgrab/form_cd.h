@@ -1,0 +1,104 @@
+// The CD grabbing window: scan a disc with the grabber, pick tracks, grab
+// them. It binds its widgets to the grab loop, which holds every decision,
+// and shows the loop's state (caption, lamp, greyed controls). Built once,
+// hidden, and shown by the main window's Open CD button. UI thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QWidget>
+
+#include "cdgrab/grab_loop.h"
+#include "cdgrab/track_listing.h"
+#include "widgets/qt_run_timer.h"
+
+namespace Ui {
+class TFormCD;
+}
+
+namespace tonvik {
+
+struct TFormCDParts {
+  LiveSettings& settings;
+  SessionControl& sessions;
+  MessageBoxes& messages;
+  EncodingList& encodingList;
+  EncodingRun& encodingRun;
+  // The settings dialog on a page, over the live records.
+  std::function<void(int page)> showSettings;
+};
+
+class TFormCD : public QWidget, public GrabView {
+  Q_OBJECT
+
+public:
+  explicit TFormCD(TFormCDParts parts, QWidget* parent = nullptr);
+  ~TFormCD() override;
+
+  // GrabView
+  void ENABLEUI() override;
+  void DISABLEUI() override;
+  void setCaption(const std::string& caption) override;
+  std::string baseName() const override;
+  AfterGrab afterGrabMode() const override;
+  bool allTracksChosen() const override;
+
+  // Asked by the encoding run through the main window: runs handed over
+  // from here never ask to erase their input.
+  bool autoEncodeSelected() const;
+
+  // Set by the main window right after it shows this window; cleared by
+  // Cancel. The main window runs Cancel when it closes with it set.
+  bool WindowOpen() const { return windowOpen_; }
+  void setWindowOpen(bool open) { windowOpen_ = open; }
+
+  // The rows ListBox1 shows, with their selection; the grab loop fills
+  // them, pictures of the window may too.
+  TrackListing& listing() { return listing_; }
+
+  // Hides the window; a query or grab run going on goes on.
+  void ButtonCacelOnClick();
+
+  void BitBtn1OnClick() { loop_.BitBtn1OnClick(); }
+  void MenuItem1OnClick() { loop_.MenuItem1OnClick(); }
+  void MenuItem2OnClick() { loop_.MenuItem2OnClick(); }
+  void LeechScanTimerOnTimer() { loop_.LeechScanTimerOnTimer(); }
+  void ButtonCloseOnClick() { loop_.ButtonCloseOnClick(); }
+  void LeechGrabTimerOnTimer() { loop_.LeechGrabTimerOnTimer(); }
+  void MenuItem10OnClick() { loop_.MenuItem10OnClick(); }
+  void MenuItem11OnClick() { loop_.MenuItem11OnClick(); }
+  void RadioButtonAllTracksOnClick() { loop_.RadioButtonAllTracksOnClick(); }
+  void MenuItem6OnClick() { openSettings(0); }  // "General"
+  void MenuItem7OnClick() { openSettings(1); }  // "Leech"
+  void MenuItem8OnClick() { openSettings(2); }  // "Paths"
+  void MenuItem9OnClick() { openSettings(3); }  // "About"
+
+protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // The window manager's close is Cancel: the window only hides.
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void bindControls();
+  void openSettings(int page) {
+    if (parts_.showSettings) parts_.showSettings(page);
+  }
+  void setListBackground(const QColor& colour);
+  // ListBox1 follows the listing: rows when they change, then selection.
+  void showListing();
+  // The user's selection in ListBox1 goes into the listing.
+  void takeSelection();
+
+  std::unique_ptr<Ui::TFormCD> ui_;
+  TFormCDParts parts_;
+  TrackListing listing_;
+  QtRunTimer LeechScanTimer_;
+  QtRunTimer LeechGrabTimer_;
+  GrabLoop loop_;
+  bool windowOpen_ = false;
+  bool showingListing_ = false;  // the selection changes are ours, not the user's
+};
+
+}  // namespace tonvik
