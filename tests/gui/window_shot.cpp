@@ -2,6 +2,7 @@
 // change to a window can be looked at without clicking through the program:
 //   window_shot settings PAGE OUT.png [first-run]   PAGE 0 General ... 3 About
 //   window_shot main OUT.png [running]
+//   window_shot cd OUT.png [busy]
 // Run it under a display (scripts/screenshot starts one). The settings are
 // the defaults; nothing is saved and no program is started.
 #include <cstdio>
@@ -13,11 +14,14 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "cdgrab/form_cd.h"
 #include "encoding/main_form.h"
 #include "sessions/session_launcher.h"
 #include "settings/SetUnit.h"
 #include "settings/settings_form.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/qt_run_timer.h"
+#include "widgets/qt_ui_thread.h"
 
 namespace {
 
@@ -25,7 +29,8 @@ using tonvik::DefaultPlaces;
 
 int usage() {
   std::fputs("usage: window_shot settings PAGE OUT.png [first-run]\n"
-             "       window_shot main OUT.png [running]\n",
+             "       window_shot main OUT.png [running]\n"
+             "       window_shot cd OUT.png [busy]\n",
              stderr);
   return 2;
 }
@@ -99,6 +104,50 @@ int mainShot(const QStringList& args) {
   return saved ? 0 : 1;
 }
 
+// The CD window over a listed disc with a track picked, idle or busy (as
+// the window looks while the grabber works).
+int cdShot(const QStringList& args) {
+  if (args.size() < 3) return usage();
+  const bool busy = args.size() > 3 && args[3] == "busy";
+
+  class NoEncodingView : public tonvik::EncodingView {
+  public:
+    void ENABLEUI() override {}
+    void DISABLEUI() override {}
+    bool autoEncodeSelected() const override { return false; }
+    void setEraseChecked(bool) override {}
+  };
+  tonvik::LiveSettings live;
+  live.StartDir = "/nonexistent/";
+  tonvik::ApplyStartupDefaults(live, tonvik::ProbeDefaultPlaces());
+  tonvik::QtMessageBoxes messages;
+  tonvik::SessionLauncher launcher(messages, tonvik::DefaultLauncherOptions());
+  tonvik::EncodingList encodingList;
+  tonvik::QtRunTimer encodeTimer([] {});
+  tonvik::QtUiThread ui;
+  NoTones tones;
+  NoEncodingView encodingView;
+  tonvik::EncodingRun run({live, encodingList, launcher, messages, encodeTimer, ui, tones, encodingView});
+  tonvik::TFormCD form({live, launcher, messages, encodingList, run, [](int) {}});
+  for (const char* row : {"Disc: 3 tracks (3 audio, 0 data), tracks 1 to 3", "Playing time: 00:09.00, 675 sectors",
+                          "Lead-out: 00:11.00, sector 675", "Source: disc image /home/ann/cd/tones.cue",
+                          "Track  Start     Sector   Length    Sectors  Type",
+                          "-----  --------  -------  --------  -------  -----",
+                          "    1  00:02.00        0  00:03.00      225  audio",
+                          "    2  00:05.00      225  00:02.00      150  audio",
+                          "    3  00:07.00      375  00:04.00      300  audio"})
+    form.listing().addUnlessListed(row);
+  form.listing().setTrackSelected(2, true);
+  if (busy) {
+    form.DISABLEUI();
+    form.setCaption("Scanning CD...");
+  }
+  return saveWhenPainted(form, args[2], [&] {
+    form.show();
+    QApplication::exec();
+  }) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +159,8 @@ int main(int argc, char** argv) {
     result = settingsShot(args);
   else if (args[1] == "main")
     result = mainShot(args);
+  else if (args[1] == "cd")
+    result = cdShot(args);
   else
     return usage();
   if (result == 1) std::fputs("window_shot: cannot save the picture\n", stderr);
