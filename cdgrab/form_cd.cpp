@@ -17,6 +17,8 @@ namespace {
 const QColor kListText(0, 255, 0);
 const QColor kIdleBackground(Qt::black);
 const QColor kBusyBackground(204, 204, 204);
+// Bright green is unreadable on the busy grey; a dark green keeps the rows legible.
+const QColor kBusyText(0, 96, 0);
 
 // The picture on Scan and Leech: a silver disc with a rainbow sheen, the
 // clamping ring and the hole.
@@ -119,7 +121,7 @@ void TFormCD::DISABLEUI() {
   ui_->BitBtn1->setEnabled(false);
   ui_->GroupBox1->setEnabled(false);
   ui_->GroupBox2->setEnabled(false);
-  setTextColours(ui_->ListBox1, kListText, kBusyBackground);
+  setTextColours(ui_->ListBox1, kBusyText, kBusyBackground);
   ui_->ListBox1->setEnabled(false);
   ui_->MenuItem10->setEnabled(true);
   ui_->MenuItem11->setEnabled(true);

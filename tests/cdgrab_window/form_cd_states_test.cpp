@@ -23,7 +23,7 @@ protected:
     for (const char* stays : {"ButtonCacel", "EditBaseName", "Label1"}) EXPECT_TRUE(find(stays)->isEnabled()) << stays;
     const QPalette::ColorGroup shown = busy ? QPalette::Disabled : QPalette::Active;
     EXPECT_EQ(list()->palette().color(shown, QPalette::Base), busy ? QColor(204, 204, 204) : QColor(Qt::black));
-    EXPECT_EQ(list()->palette().color(shown, QPalette::Text), QColor(0, 255, 0));
+    EXPECT_EQ(list()->palette().color(shown, QPalette::Text), busy ? QColor(0, 96, 0) : QColor(0, 255, 0));
     for (const char* stop : {"MenuItem10", "MenuItem11"}) EXPECT_EQ(action(stop)->isEnabled(), busy) << stop;
     // The loop refuses a query while it is busy: the menu must not offer one.
     for (const char* query : {"MenuItem1", "MenuItem2"}) EXPECT_EQ(action(query)->isEnabled(), !busy) << query;
