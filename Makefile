@@ -12,8 +12,13 @@ build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Tonvik keeps tonvik.ini and its report files in the directory it starts
+# in: for `make run` that is run/, which `make clean` leaves alone.
+RUN_DIR ?= run
+
 run: build
-	cd $(BUILD_DIR) && ./bin/tonvik
+	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/bin/tonvik
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

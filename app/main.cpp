@@ -7,13 +7,16 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 #include "app/application_shell.h"
+#include "settings/desktop_start_dir.h"
 #include "settings/start_dir.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tonvik [--help] [--version]\n"
+    "Usage: tonvik [--desktop] [--help] [--version]\n"
     "\n"
     "Tonvik turns WAV files and audio-CD tracks into MP3 files with the encoder\n"
     "l3enc and the CD grabber leech, both installed beside it. Add files to the\n"
@@ -24,6 +27,8 @@ constexpr const char* kHelp =
     "without one, the settings dialog opens first. The encoder's and the\n"
     "grabber's reports (stderr.tmp, LeechOut.tmp, LeechErr.tmp) go there too.\n"
     "\n"
+    "  --desktop  keep them in ~/.config/tonvik/ instead (XDG_CONFIG_HOME), as a\n"
+    "             start from the desktop's menu does\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";
 
@@ -40,7 +45,12 @@ bool haveDisplay() {
 
 int main(int argc, char** argv) {
   // Qt's own options (-platform, -style, ...) are left to QApplication.
+  bool fromDesktop = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--desktop") == 0) {
+      fromDesktop = true;
+      continue;
+    }
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kHelp, stdout);
       return 0;
@@ -57,6 +67,15 @@ int main(int argc, char** argv) {
   if (!haveDisplay()) {
     std::fputs("tonvik: there is no display to show the windows on (DISPLAY is not set)\n", stderr);
     return 1;
+  }
+  if (fromDesktop) {
+    // The menu starts programs wherever it likes (usually home): Tonvik's
+    // files get a directory of their own, which then is the current one.
+    const tonvik::DesktopStartDir desktop = tonvik::MakeDesktopStartDir();
+    if (!desktop.error.empty() || ::chdir(desktop.dir.c_str()) != 0) {
+      std::fprintf(stderr, "tonvik: %s\n", desktop.error.empty() ? "cannot enter the settings directory" : desktop.error.c_str());
+      return 1;
+    }
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tonvik"));
