@@ -2,19 +2,52 @@
 
 #include "tools/leech/stop_signals.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace leech {
+namespace {
+
+int createExclusive(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// The part file is always made new: O_EXCL fails on anything already at the
+// name, so nothing is ever written through a planted link. Whatever is there
+// is a leftover of a grab killed outright, or was planted; the name (never
+// what it points to) is removed and made afresh. A directory stays and
+// fails, and so does another user's entry in a sticky directory such as
+// /tmp, which we may not remove.
+int createPartFile(const std::string& partName) {
+  int fd = createExclusive(partName);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat st {};
+    if (::lstat(partName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    ::unlink(partName.c_str());
+    fd = createExclusive(partName);
+  }
+  return fd;
+}
+
+}  // namespace
 
 std::string trackFileName(const std::string& prefix, int track, bool raw) {
   return prefix + (track < 10 ? "_0" : "_") + std::to_string(track) + (raw ? ".raw" : ".wav");
 }
 
-TrackFile::TrackFile(std::string finalName, SndfileHandle file)
-    : finalName_(std::move(finalName)), partName_(finalName_ + ".part"), file_(std::move(file)) {}
+TrackFile::TrackFile(std::string finalName, tonvik::UniqueFd fd, SndfileHandle file)
+    : finalName_(std::move(finalName)),
+      partName_(finalName_ + ".part"),
+      fd_(std::move(fd)),
+      file_(std::move(file)) {}
 
 std::unique_ptr<TrackFile> TrackFile::create(const std::string& finalName, bool raw,
                                              const TrackTags& tags, std::string& error) {
@@ -27,12 +60,21 @@ std::unique_ptr<TrackFile> TrackFile::create(const std::string& finalName, bool 
   // Armed before the file exists, so a stop between creating and arming
   // cannot leave it behind.
   armPartFileRemoval(partName);
-  SndfileHandle file(sf_open(partName.c_str(), SFM_WRITE, &info));
-  if (!file) {
-    const int openErrno = errno;
+  tonvik::UniqueFd fd(createPartFile(partName));
+  if (!fd) {
+    const int createErrno = errno;
     disarmPartFileRemoval();
+    error = "cannot write " + partName + ": " + std::strerror(createErrno);
+    return nullptr;
+  }
+  // The header goes out here, so on a full disk or at a file-size limit this
+  // is where the first byte fails.
+  SndfileHandle file(sf_open_fd(fd.get(), SFM_WRITE, &info, SF_FALSE));
+  if (!file) {
     error = "cannot write " + partName + ": " + sf_strerror(nullptr);
-    if (openErrno != 0) error += " (" + std::string(std::strerror(openErrno)) + ")";
+    fd.reset();
+    ::unlink(partName.c_str());
+    disarmPartFileRemoval();
     return nullptr;
   }
   if (!raw) {
@@ -47,13 +89,14 @@ std::unique_ptr<TrackFile> TrackFile::create(const std::string& finalName, bool 
     for (const auto& [kind, value] : strings)
       if (!value->empty()) sf_set_string(file.get(), kind, value->c_str());
   }
-  return std::unique_ptr<TrackFile>(new TrackFile(finalName, std::move(file)));
+  return std::unique_ptr<TrackFile>(new TrackFile(finalName, std::move(fd), std::move(file)));
 }
 
 TrackFile::~TrackFile() {
   if (committed_) return;
   file_.reset();
-  std::remove(partName_.c_str());
+  fd_.reset();
+  ::unlink(partName_.c_str());
   disarmPartFileRemoval();
 }
 
@@ -83,6 +126,13 @@ bool TrackFile::commit(std::string& error) {
     error = "cannot finish " + partName_ + ": " + sf_error_number(closed);
     return false;
   }
+  // Without the sync a crash soon after the rename can leave the track's
+  // name on an empty or short file on some file systems.
+  if (::fsync(fd_.get()) != 0) {
+    error = "cannot write " + partName_ + ": " + std::strerror(errno);
+    return false;
+  }
+  fd_.reset();
   if (std::rename(partName_.c_str(), finalName_.c_str()) != 0) {
     error = "cannot rename " + partName_ + " to " + finalName_ + ": " + std::strerror(errno);
     return false;

@@ -1,10 +1,12 @@
 // Where a grabbed track goes and how it gets there: the final name
 // PREFIX_0N.wav below track 10, PREFIX_N.wav from 10 (.raw for raw output),
-// written first as NAME.part and renamed only when the whole track is in it.
-// The part file is removed on any failure and, through the stop handlers,
-// when the process is told to stop.
+// written first as NAME.part and renamed only when the whole track is in it
+// and on disk. The part file is created afresh, never opened through a link,
+// and removed on any failure and, through the stop handlers, when the
+// process is told to stop.
 #pragma once
 
+#include "sessions/unique_fd.h"
 #include "tools/leech/handles.h"
 
 #include <cstdint>
@@ -23,24 +25,28 @@ struct TrackTags {
 class TrackFile {
  public:
   // 44.1 kHz 16-bit stereo: a WAV with LIST/INFO tags, or headerless
-  // little-endian PCM. Nothing, with error set, when the part file cannot
-  // be created.
+  // little-endian PCM. Nothing, with error set and no part file left, when
+  // it cannot be created or its header cannot be written.
   static std::unique_ptr<TrackFile> create(const std::string& finalName, bool raw,
                                            const TrackTags& tags, std::string& error);
   ~TrackFile();  // removes the part file unless commit() succeeded
 
   bool write(const int16_t* samples, long frames, std::string& error);
-  // Closes the part file and renames it to the final name.
+  // Closes the part file, flushes it to disk and renames it to the final
+  // name.
   bool commit(std::string& error);
 
   const std::string& finalName() const { return finalName_; }
 
  private:
-  TrackFile(std::string finalName, SndfileHandle file);
+  TrackFile(std::string finalName, tonvik::UniqueFd fd, SndfileHandle file);
   bool flush(std::string& error);
 
   std::string finalName_;
   std::string partName_;
+  // libsndfile writes through this descriptor without owning it, so that it
+  // stays open for the fsync after libsndfile's last header update.
+  tonvik::UniqueFd fd_;
   SndfileHandle file_;
   // libsndfile writes straight through; a second of audio per write keeps
   // the grab from making one system call per sector.
