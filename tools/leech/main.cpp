@@ -9,6 +9,7 @@
 #include "tools/leech/help_text.h"
 #include "tools/leech/library_log.h"
 #include "tools/leech/options.h"
+#include "tools/leech/stop_signals.h"
 #include "tools/leech/toc_listing.h"
 #include "tools/leech/track_grab.h"
 #include "tools/leech/version.h"
@@ -33,6 +34,7 @@ int failWith(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  leech::ignoreWriteFailureSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const leech::ParseResult parsed = leech::parseArguments(args);
   if (!parsed.command) {

@@ -28,6 +28,10 @@ void installStopHandlers() {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+void ignoreWriteFailureSignals() {
+  for (int signal : {SIGXFSZ, SIGPIPE}) std::signal(signal, SIG_IGN);
+}
+
 void armPartFileRemoval(const std::string& partName) {
   gArmed = 0;
   const size_t length = std::min(partName.size(), sizeof gPartName - 1);
