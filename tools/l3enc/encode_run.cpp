@@ -18,10 +18,6 @@ namespace {
 // enough that a stop is seen within a fraction of a second.
 constexpr size_t kBlockFrames = 16 * 1152;
 
-void checkStop() {
-  if (const int signal = stopSignal()) throw Stopped(signal);
-}
-
 void describe(const Options& options, const PcmInput& input, const Mp3Encoder& encoder) {
   std::printf("%s: %s, %d Hz, %s\n", printable(options.input).c_str(),
               input.isWav() ? "WAVE" : (options.swap ? "raw PCM (byte-swapped)" : "raw PCM"),
@@ -48,7 +44,7 @@ long long encodeAll(PcmInput& input, Mp3Encoder& encoder, PartFile& part, Progre
   std::vector<Sample> block(kBlockFrames * static_cast<size_t>(input.channels()));
   long long done = 0;
   while (const size_t frames = input.read(block.data(), kBlockFrames)) {
-    checkStop();
+    throwIfStopped();
     part.write(encoder.encode(block.data(), frames));
     done += static_cast<long long>(frames);
     progress.update(done);
@@ -72,7 +68,7 @@ void encodeFile(const Options& options) {
   Mp3Encoder encoder(setup);
   describe(options, input, encoder);
 
-  checkStop();
+  throwIfStopped();
   PartFile part(options.output);
   const std::vector<unsigned char> tag = encoder.id3v2Tag();
   part.write(tag);
@@ -80,10 +76,12 @@ void encodeFile(const Options& options) {
   Progress progress(input.frames(), input.sampleRate());
   const long long done = input.isInt16() ? encodeAll<short>(input, encoder, part, progress)
                                          : encodeAll<float>(input, encoder, part, progress);
+  // The header may have promised sound that is not there.
+  if (done == 0) throw Failure(printable(options.input) + ": holds no sound, not one whole sample frame");
   part.write(encoder.flush());
   const std::vector<unsigned char> info = encoder.infoFrame();
   part.writeAt(static_cast<long long>(tag.size()), info);
-  checkStop();
+  throwIfStopped();
   part.commit();
   progress.finish(done);
   if (info.empty()) {

@@ -3,6 +3,8 @@
 // the destructors on the way out close the handles and remove the part file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +28,10 @@ private:
 // A file name as it may appear in the one-line report: control characters
 // (a newline above all) would split the line that the front end reads.
 std::string printable(const std::string& name);
+
+// What a file of this type is, for a refusal: "a named pipe", "a device",
+// and so on.
+std::string kindOfFile(mode_t mode);
 
 // "NAME: what: strerror(errnum)"
 std::string systemError(const std::string& name, const std::string& what, int errnum);

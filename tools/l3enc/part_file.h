@@ -2,6 +2,10 @@
 // renamed to OUTPUT only once it is complete and on disk. Until then an
 // existing OUTPUT stays as it was, and the part is removed when the object
 // goes without commit() (a failure, or a stop by signal).
+//
+// A live part is held under an exclusive flock(), which tells it from one
+// that a killed run left behind: a second run on the same OUTPUT clears
+// away only a part that nobody holds, and is refused while one is live.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,21 +13,24 @@
 #include <span>
 #include <string>
 
+#include "tools/l3enc/file_descriptor.h"
+
 namespace tonvik::l3enc {
 
 // Refuses, before anything is written, an OUTPUT that is a directory or
-// that is (or whose part file would be) the input itself, compared by device
-// and inode so that links and other spellings of the name are caught.
+// anything else but a regular file (a named pipe, a device: it would be
+// replaced by a file), or that is (or whose part file would be) the input
+// itself, compared by device and inode so that links and other spellings
+// of the name are caught.
 void checkOutputPath(const std::string& output, const struct stat& input);
 
 class PartFile {
 public:
+  // Throws Failure naming OUTPUT, or Stopped.
   explicit PartFile(const std::string& output);
   ~PartFile();
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
-
-  const std::string& path() const { return partPath_; }
 
   void write(std::span<const unsigned char> bytes);
   void writeAt(long long offset, std::span<const unsigned char> bytes);
@@ -32,9 +39,14 @@ public:
   void commit();
 
 private:
+  bool claim(FileDescriptor& created);
+  void clearAwayStalePart();
+  bool pathIsStill(int fd) const;
+  [[noreturn]] void fail(const std::string& what, int errnum) const;
+
   std::string output_;
   std::string partPath_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   bool committed_ = false;
 };
 

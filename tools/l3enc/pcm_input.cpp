@@ -3,26 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "tools/l3enc/bitrates.h"
 #include "tools/l3enc/failure.h"
+#include "tools/l3enc/stop_signals.h"
 
 namespace tonvik::l3enc {
-
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
 
 namespace {
 
@@ -88,17 +78,32 @@ void swapBytes(short* samples, size_t count) {
   }
 }
 
+// libmp3lame takes float only within full scale: a NaN or an infinity
+// makes it fail an assertion and abort, and so do values far beyond 1.
+// What lies beyond full scale would clip on playback anyway.
+void makeEncodable(float* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const float value = samples[i];
+    samples[i] = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+  }
+}
+
 }  // namespace
 
 PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(request.swap) {
   const std::string name = printable(path_);
-  fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, because opening a named pipe would otherwise wait for a
+  // writer that may never come; it is refused below anyway.
+  fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd_.get() < 0) throw Failure(systemError(path_, "cannot open the input", errno));
   if (::fstat(fd_.get(), &stat_) != 0) throw Failure(systemError(path_, "cannot read the input", errno));
   // The length and the header are read by position, which a pipe or a
   // terminal cannot give.
   if (S_ISDIR(stat_.st_mode)) throw Failure(name + ": is a directory, not an input file");
-  if (!S_ISREG(stat_.st_mode)) throw Failure(name + ": not a regular file");
+  if (!S_ISREG(stat_.st_mode)) {
+    throw Failure(name + ": not a regular file but " + kindOfFile(stat_.st_mode) + "; l3enc reads only files");
+  }
+  ::fcntl(fd_.get(), F_SETFL, ::fcntl(fd_.get(), F_GETFL) & ~O_NONBLOCK);
 
   unsigned char head[12];
   const ssize_t got = ::pread(fd_.get(), head, sizeof head, 0);
@@ -137,6 +142,9 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
     throw Failure(name + ": -tfs swaps the bytes of 16-bit samples; this file has " +
                   sampleFormatName(info_.format) + " samples");
   }
+  // An MP3 of nothing would look like a success, and the front end may
+  // erase the input after one.
+  if (info_.frames == 0) throw Failure(name + ": holds no sound, not one whole sample frame");
   if (isWav_) tags_ = readInfoTags(file_.get());
 
   if (isWav_) {
@@ -152,6 +160,8 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
 
 void PcmInput::checkRead() {
   if (sf_error(file_.get()) != SF_ERR_NO_ERROR) {
+    // A read cut short by a stop signal is the stop, not a read error.
+    throwIfStopped();
     throw Failure(printable(path_) + ": read error: " + sf_strerror(file_.get()));
   }
 }
@@ -166,6 +176,7 @@ size_t PcmInput::read(short* buffer, size_t frames) {
 size_t PcmInput::read(float* buffer, size_t frames) {
   const sf_count_t got = sf_readf_float(file_.get(), buffer, static_cast<sf_count_t>(frames));
   checkRead();
+  makeEncodable(buffer, static_cast<size_t>(got) * static_cast<size_t>(info_.channels));
   return static_cast<size_t>(got);
 }
 

@@ -2,7 +2,8 @@
 // 16-bit little-endian PCM. The file's first bytes decide, so a WAV given
 // without -wav is still read as WAV instead of its header being encoded as
 // sound. Opening checks everything that can be checked before a byte of
-// output exists; reading hands out interleaved frames.
+// output exists (an input without a single sample frame is refused);
+// reading hands out interleaved frames.
 #pragma once
 
 #include <sndfile.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/l3enc/file_descriptor.h"
 #include "tools/l3enc/info_tags.h"
 
 namespace tonvik::l3enc {
@@ -20,21 +22,6 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
-
-// A descriptor that closes itself.
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor();
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
 
 struct InputRequest {
   std::string path;
@@ -54,6 +41,7 @@ public:
   bool isWav() const { return isWav_; }
   // 16-bit sources are read as such, everything else as float in [-1, 1]:
   // libmp3lame takes both, and 16-bit data then goes through unscaled.
+  // Float samples beyond full scale come out clipped to it, NaN as 0.
   bool isInt16() const { return isInt16_; }
   const struct stat& identity() const { return stat_; }
   const InfoTags& tags() const { return tags_; }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "tools/l3enc/failure.h"
+
 namespace tonvik::l3enc {
 
 namespace {
@@ -20,15 +22,24 @@ void installStopHandlers() {
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a restarted call could block on and on with the stop
+  // already asked for.
+  action.sa_flags = 0;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
   // Progress goes to standard output; a reader that went away must not kill
   // the run with the part file left behind.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a file-size limit: the write then fails with EFBIG and the run
+  // says so and removes its part.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int stopSignal() {
   return g_stopSignal;
+}
+
+void throwIfStopped() {
+  if (const int signal = stopSignal()) throw Stopped(signal);
 }
 
 void endBySignal(int signal) {
