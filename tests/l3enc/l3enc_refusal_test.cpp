@@ -98,7 +98,7 @@ const RefusalCase kRefusals[] = {
     {"PartFileWouldBeInput", [](auto& d) { writeWav(d + "out.mp3.part", tone(44100, 2, 0.2), 2, 44100); },
      {"@out.mp3.part", "@out.mp3", "-br", "128000"}, 1, "out.mp3.part: is the input file itself"},
     {"OutputDirectoryMissing", wavInput, {"@in.wav", "@nowhere/out.mp3", "-br", "128000"}, 1,
-     "nowhere/out.mp3.part: cannot create the output: No such file or directory"},
+     "nowhere/out.mp3: cannot create the output: No such file or directory"},
     {"OutputDirectoryNotWritable", [](auto& d) {
        wavInput(d);
        std::filesystem::create_directory(d + "locked");
@@ -174,7 +174,7 @@ TEST(L3encWriteFailure, FailedWriteMidwayRemovesThePart) {
   const RunResult run = waitL3enc(pid, dir.path());
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exitCode, 1);
-  expectOneLineFailure(run.err, "out.mp3.part: cannot write the output: File too large");
+  expectOneLineFailure(run.err, "out.mp3: cannot write the output: File too large");
   EXPECT_FALSE(fileExists(dir.path() + "out.mp3.part"));
   EXPECT_EQ(ReadFile(dir.path() + "out.mp3"), kOldOutput);
 }
