@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
@@ -15,6 +18,16 @@
 #include "ui_main_form.h"
 #include "widgets/qt_run_timer.h"
 #include "widgets/qt_ui_thread.h"
+
+// Tonvik's icon, the artwork the desktop's menu shows too. Its resource
+// lives in a static library, so nothing would pull it in but this call,
+// which Qt allows only outside a namespace.
+static QIcon TonvikIcon() {
+  Q_INIT_RESOURCE(tonvik_icons);
+  QIcon icon;
+  for (const QFileInfo& picture : QDir(QStringLiteral(":/icons")).entryInfoList()) icon.addFile(picture.filePath());
+  return icon;
+}
 
 namespace tonvik {
 namespace {
@@ -32,7 +45,7 @@ TMainForm::TMainForm(MainFormParts parts) : ui_(std::make_unique<Ui::TMainForm>(
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  setWindowIcon(style()->standardIcon(QStyle::SP_DriveCDIcon));
+  setWindowIcon(TonvikIcon());
   ui_->BitBtnExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   ui_->BitBtnExit->setIconSize({20, 20});
   ui_->BitBtnOpenCD->setIcon(style()->standardIcon(QStyle::SP_DriveCDIcon));
