@@ -2,8 +2,9 @@
 # what is missing first, so they work on a fresh Debian machine.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test install clean
 
 deps:
 	./scripts/install-deps
@@ -22,6 +23,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# `make install PREFIX=/usr DESTDIR=/tmp/stage` as packagers expect:
+# cmake --install takes DESTDIR from the environment.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR)
