@@ -60,6 +60,9 @@ ApplicationShell::ApplicationShell(ShellOptions options) {
                                                      dialog.ShowSettings(page, live.EncoderSet, live.EnvSet,
                                                                          live.LeechSet);
                                                    }});
+  // One picture for all three windows, as the desktop's menu shows it.
+  formCD_->setWindowIcon(main.windowIcon());
+  main.settingsForm().setWindowIcon(main.windowIcon());
   cdLink_ = std::make_unique<CdWindowFromMain>(*formCD_);
   main.setCdWindow(cdLink_.get());
 }

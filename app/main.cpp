@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tonvik"));
   QApplication::setApplicationVersion(QStringLiteral(TONVIK_VERSION));
+  // Lets a Wayland dock match the windows to the menu entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tonvik.Tonvik"));
   // The main window ends the program when it closes; a first-run dialog
   // closing before any other window shows must not.
   QApplication::setQuitOnLastWindowClosed(false);
