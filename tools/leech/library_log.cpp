@@ -1,16 +1,20 @@
 // The libcdio log handler: keeps the last problem for error messages and,
-// during a grab, echoes every line to standard output as progress detail.
+// during a grab, echoes each line to standard output as progress detail,
+// once: paranoia's reads past the lead-out repeat the same note several
+// times for every track.
 #include "tools/leech/library_log.h"
 
 #include <cdio/logging.h>
 
 #include <cstdio>
+#include <set>
 
 namespace leech {
 namespace {
 
 bool gEcho = false;
 std::string gLastProblem;
+std::set<std::string> gEchoed;
 
 void handler(cdio_log_level_t level, const char message[]) {
   const bool problem = level >= CDIO_LOG_WARN;
@@ -32,7 +36,7 @@ void noteLibraryMessage(const std::string& text, bool isError) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   if (line.empty()) return;
   if (isError) gLastProblem = line;
-  if (gEcho) std::printf("library: %s\n", line.c_str());
+  if (gEcho && gEchoed.insert(line).second) std::printf("library: %s\n", line.c_str());
 }
 
 }  // namespace leech

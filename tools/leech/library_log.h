@@ -1,7 +1,8 @@
 // Catches what libcdio logs. Its default handler writes warnings to standard
 // error, and Tonvik reads any character there as a failed request; so the
-// messages are kept here, echoed to standard output only where that output is
-// a free log (a grab), and quoted on standard error only when a request fails.
+// messages are kept here, echoed to standard output (each distinct line once)
+// only where that output is a free log (a grab), and quoted on standard error
+// only when a request fails.
 #pragma once
 
 #include <string>
