@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -13,6 +14,13 @@
 
 namespace tonvik {
 namespace {
+
+// A plain top-level QWidget reaches assistive tools as a "filler"; the CD
+// window is a window, and screen readers announce it as one.
+QAccessibleInterface* cdWindowAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("tonvik::TFormCD") || !object || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
 
 const QColor kListText(0, 255, 0);
 const QColor kIdleBackground(Qt::black);
@@ -61,6 +69,8 @@ TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
       LeechScanTimer_([this] { LeechScanTimerOnTimer(); }), LeechGrabTimer_([this] { LeechGrabTimerOnTimer(); }),
       loop_({parts_.settings, listing_, parts_.sessions, parts_.messages, LeechScanTimer_, LeechGrabTimer_, *this,
              parts_.encodingList, parts_.encodingRun}) {
+  static const bool accessibleAsWindow = (QAccessible::installFactory(cdWindowAccessible), true);
+  (void)accessibleAsWindow;
   ui_->setupUi(this);
   // A title bar and a minimise button: Cancel is the way to close it.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);

@@ -102,6 +102,11 @@ TEST_F(CdWindowMenu, EveryControlHasTheNameItIsReadBy) {
     ASSERT_TRUE(accessible) << c.control;
     EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), c.name) << c.control;
   }
+  // The window itself is announced as a window, by its caption.
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "CD Leeching");
   EXPECT_EQ(find("RadioButtonAllTracks")->toolTip(), "Grab All Tracks? Requires A LOT of disk space!!!");
   EXPECT_EQ(find("RadioButtonSelectedTracks")->toolTip(), "Grabs Selected tracks");
 }
