@@ -39,6 +39,17 @@ void writeTonesWav(const std::string& path) {
   sf_close(file);
 }
 
+// The same audio as raw big-endian samples, what a cue calls MOTOROLA.
+void writeTonesBigEndian(const std::string& path) {
+  const fixtures::ImageSpec image = fixtures::tonesImage();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (int track = 1; track <= static_cast<int>(image.tracks.size()); ++track)
+    for (int16_t sample : fixtures::trackSamples(image, track)) {
+      const auto value = static_cast<uint16_t>(sample);
+      out.put(static_cast<char>(value >> 8)).put(static_cast<char>(value & 0xff));
+    }
+}
+
 void write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -176,13 +187,13 @@ const BadImage kCases[] = {
        writeTonesWav(dir + "album.wav");
        write(dir + "disc.cue", "FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
      },
-     1, "its audio file \"album.wav\" is of type WAVE, but libcdio reads a cue's audio only as raw"},
+     1, "\"album.wav\" is WAVE, but libcdio reads only raw little-endian samples from disc.bin"},
     {"WaveFileNamedAsTheBin", "disc.cue",
      [](const std::string& dir) {
        writeTonesWav(dir + "disc.bin");
        write(dir + "disc.cue", cueOfTracks(1, 1));
      },
-     1, "its audio file \"disc.bin\" is a WAVE file (it starts with a RIFF header)"},
+     1, "\"disc.bin\" is a WAVE file (RIFF header), but libcdio reads only raw"},
 };
 
 // Waits for leech with a generous bound, so that a run that never ends fails
@@ -260,13 +271,21 @@ TEST(WaveFileAdvice, FollowedToTheLetterGivesBitExactGrabs) {
   if (std::system("command -v sox >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "sox, which the advice names, is not installed here";
   const fixtures::ImageSpec image = fixtures::tonesImage();
-  for (const auto& [audioName, fileLine] :
-       {std::pair{"album.wav", "FILE \"album.wav\" WAVE"},
-        std::pair{"disc.bin", "FILE \"disc.bin\" BINARY"}}) {
+  struct Case {
+    const char* audioName;
+    const char* fileLine;
+    void (*writeAudio)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"album.wav", "FILE \"album.wav\" WAVE", writeTonesWav},
+      {"disc.bin", "FILE \"disc.bin\" BINARY", writeTonesWav},  // a WAV under the .bin's name
+      {"album.raw", "FILE \"album.raw\" MOTOROLA", writeTonesBigEndian},
+  };
+  for (const auto& [audioName, fileLine, writeAudio] : cases) {
     SCOPED_TRACE(audioName);
     const std::string dir = freshDir();
     fixtures::writeImage(image, dir);
-    writeTonesWav(dir + audioName);
+    writeAudio(dir + audioName);
     std::string cue = readBytes(dir + "tones.cue");
     const std::string tonesLine = "FILE \"tones.bin\" BINARY";
     cue.replace(cue.find(tonesLine), tonesLine.size(), fileLine);
@@ -274,14 +293,16 @@ TEST(WaveFileAdvice, FollowedToTheLetterGivesBitExactGrabs) {
 
     const LeechRun refused = runLeech({dir + "disc.cue", "toc"});
     ASSERT_EQ(refused.exitCode, 1) << refused.err;
-    const std::string command = between(refused.err, "run: ", " and make the FILE line ");
-    std::string advisedLine = between(refused.err, " and make the FILE line ", "");
-    while (!advisedLine.empty() && advisedLine.back() == '\n') advisedLine.pop_back();
-    ASSERT_FALSE(command.empty()) << refused.err;
-    ASSERT_FALSE(advisedLine.empty()) << refused.err;
-
+    // "... run COMMAND[ and set FILE_LINE]": the FILE line only when it must change.
+    std::string advice = between(refused.err, "folder run ", "\n");
+    ASSERT_FALSE(advice.empty()) << refused.err;
+    std::string command = advice;
+    if (const size_t set = advice.find(" and set "); set != std::string::npos) {
+      command = advice.substr(0, set);
+      const std::string advisedLine = advice.substr(set + std::string(" and set ").size());
+      cue.replace(cue.find(fileLine), std::string(fileLine).size(), advisedLine);
+    }
     ASSERT_EQ(std::system(("cd '" + dir + "' && " + command + " 2>/dev/null").c_str()), 0) << command;
-    cue.replace(cue.find(fileLine), std::string(fileLine).size(), advisedLine);
     write(dir + "disc.cue", cue);
     for (int track = 1; track <= static_cast<int>(image.tracks.size()); ++track) {
       const std::string out = freshDir();

@@ -61,9 +61,9 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 // file into the raw little-endian CD samples libcdio reads from the .bin.
 std::string soxCommand(const CueFile& file, const std::string& format, bool sameName,
                        const std::string& bin) {
-  const std::string raw = "-t raw -r 44100 -b 16 -c 2 -e signed-integer -L";
+  const std::string raw = "-t raw -r 44100 -b 16 -c 2 -e signed -L";
   const std::string input =
-      format == "MOTOROLA" ? "-t raw -r 44100 -b 16 -c 2 -e signed-integer -B " + quoted(file.name)
+      format == "MOTOROLA" ? "-t raw -r 44100 -b 16 -c 2 -e signed -B " + quoted(file.name)
                            : "-t " + lower(format == "WAVE" ? "wav" : format) + " " + quoted(file.name);
   if (!sameName) return "sox " + input + " " + raw + " " + quoted(bin);
   // sox cannot write over its own input.
@@ -105,15 +105,16 @@ std::string fileProblem(const fs::path& cue, const CueSheet& sheet) {
   const std::string binName = bin.filename().string();
   const std::string type = upper(file.type);
   const bool declaredRaw = type.empty() || type == "BINARY";
+  // Kept short: Tonvik shows the first 255 characters of the line.
   if (!declaredRaw || startsWithWaveHeader(named)) {
-    const std::string format = declaredRaw ? "WAVE" : type;
-    const std::string what = declaredRaw ? "is a WAVE file (it starts with a RIFF header)"
-                                         : "is of type " + type;
-    return cue.string() + ": its audio file \"" + file.name + "\" " + what +
-           ", but libcdio reads a cue's audio only as raw little-endian samples from " +
-           binName + " beside it; in the cue's directory run: " +
-           soxCommand(file, format, sameFile(named, bin), binName) +
-           " and make the FILE line FILE " + quoted(binName) + " BINARY";
+    const bool same = sameFile(named, bin);
+    const std::string what = declaredRaw ? "a WAVE file (RIFF header)" : type;
+    std::string advice = cue.string() + ": \"" + file.name + "\" is " + what +
+                         ", but libcdio reads only raw little-endian samples from " + binName +
+                         "; in the cue's folder run " +
+                         soxCommand(file, declaredRaw ? "WAVE" : type, same, binName);
+    if (!same || !declaredRaw) advice += " and set FILE " + quoted(binName) + " BINARY";
+    return advice;
   }
   if (sameFile(named, bin)) return {};
   return cue.string() + ": its audio file is \"" + file.name +
