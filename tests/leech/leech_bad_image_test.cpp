@@ -294,8 +294,11 @@ TEST(WaveFileAdvice, FollowedToTheLetterGivesBitExactGrabs) {
     const LeechRun refused = runLeech({dir + "disc.cue", "toc"});
     ASSERT_EQ(refused.exitCode, 1) << refused.err;
     // "... run COMMAND[ and set FILE_LINE]": the FILE line only when it must change.
-    std::string advice = between(refused.err, "folder run ", "\n");
+    std::string advice = between(refused.err, "in its folder run ", "\n");
     ASSERT_FALSE(advice.empty()) << refused.err;
+    // Tonvik shows the first 255 characters of the grabber's line: all of
+    // the advice must be among them.
+    EXPECT_LE(refused.err.substr(0, refused.err.find('\n')).size(), 255u) << refused.err;
     std::string command = advice;
     if (const size_t set = advice.find(" and set "); set != std::string::npos) {
       command = advice.substr(0, set);

@@ -61,10 +61,13 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 // file into the raw little-endian CD samples libcdio reads from the .bin.
 std::string soxCommand(const CueFile& file, const std::string& format, bool sameName,
                        const std::string& bin) {
-  const std::string raw = "-t raw -r 44100 -b 16 -c 2 -e signed -L";
-  const std::string input =
-      format == "MOTOROLA" ? "-t raw -r 44100 -b 16 -c 2 -e signed -B " + quoted(file.name)
-                           : "-t " + lower(format == "WAVE" ? "wav" : format) + " " + quoted(file.name);
+  // Big-endian CD samples only need their bytes swapped: the output takes
+  // the input's rate, size and channels. Anything else is converted to CD
+  // samples outright.
+  const bool motorola = format == "MOTOROLA";
+  const std::string raw = motorola ? "-t raw -L" : "-t raw -r 44100 -b 16 -c 2 -e signed -L";
+  const std::string input = motorola ? "-t raw -r 44100 -b 16 -c 2 -e signed -B " + quoted(file.name)
+                                     : "-t " + lower(format == "WAVE" ? "wav" : format) + " " + quoted(file.name);
   if (!sameName) return "sox " + input + " " + raw + " " + quoted(bin);
   // sox cannot write over its own input.
   const std::string scratch = fs::path(bin).stem().string() + ".raw";
@@ -105,13 +108,14 @@ std::string fileProblem(const fs::path& cue, const CueSheet& sheet) {
   const std::string binName = bin.filename().string();
   const std::string type = upper(file.type);
   const bool declaredRaw = type.empty() || type == "BINARY";
-  // Kept short: Tonvik shows the first 255 characters of the line.
+  // Kept short: Tonvik shows the first 255 characters of the line, so the
+  // cue is named without its folder, where the command is to be run anyway.
   if (!declaredRaw || startsWithWaveHeader(named)) {
     const bool same = sameFile(named, bin);
     const std::string what = declaredRaw ? "a WAVE file (RIFF header)" : type;
-    std::string advice = cue.string() + ": \"" + file.name + "\" is " + what +
+    std::string advice = cue.filename().string() + ": \"" + file.name + "\" is " + what +
                          ", but libcdio reads only raw little-endian samples from " + binName +
-                         "; in the cue's folder run " +
+                         "; in its folder run " +
                          soxCommand(file, declaredRaw ? "WAVE" : type, same, binName);
     if (!same || !declaredRaw) advice += " and set FILE " + quoted(binName) + " BINARY";
     return advice;
