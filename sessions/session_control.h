@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -35,6 +36,19 @@ public:
   // Ends the session's whole process group; a session already gone is
   // reported with "Cannot stop it! Error: " and the code.
   virtual void StopSession(std::uint16_t session) = 0;
+
+  // Tells `onSessionEnded` of a session's end as it happens, from a thread
+  // of the launcher's own: hand it on to the UI thread, and call nothing
+  // of the launcher from it. A hint only, maybe given twice or for a
+  // session stopped meanwhile; SessionEnded stays the word. Zero when the
+  // launcher cannot notice ends, and the callers' timers must do.
+  using SessionEndedCallback = std::function<void(std::uint16_t session)>;
+  virtual int AddSessionEndedListener(SessionEndedCallback onSessionEnded) {
+    (void)onSessionEnded;
+    return 0;
+  }
+  // Once it returns, the listener is never called again.
+  virtual void RemoveSessionEndedListener(int listener) { (void)listener; }
 };
 
 }  // namespace tonvik

@@ -45,10 +45,12 @@ SessionLauncherOptions DefaultLauncherOptions() {
 SessionLauncher::SessionLauncher(MessageBoxes& messages, SessionLauncherOptions options)
     : messages_(messages), options_(std::move(options)), nextId_(options_.firstSessionId) {
   forkThread_ = std::thread([this] { forkThreadLoop(); });
+  watcher_ = std::make_unique<SessionEndWatcher>([this](std::uint16_t session) { tellListeners(session); });
 }
 
 SessionLauncher::~SessionLauncher() {
   StopAllSessions();
+  watcher_.reset();
   {
     std::lock_guard lock(mutex_);
     quitting_ = true;
@@ -112,6 +114,11 @@ SessionLauncher::StartResult SessionLauncher::start(const SessionCommand& comman
   std::lock_guard lock(mutex_);
   reserved_.erase(*id);
   if (launched->failure.error != 0) return {0, 0, launched->failure};
+  // Watched before anyone can reap it, so the pid is still this child's.
+  if (launched->window)
+    watcher_->watchDescriptor(*id, launched->window->fd());
+  else
+    watcher_->watchProcess(*id, launched->pid);
   sessions_[*id] = Session{launched->pid, std::nullopt, std::move(launched->window), false};
   endedBy_.erase(*id);
   return {*id, launched->programPid, {}};
@@ -329,6 +336,23 @@ void SessionLauncher::killOverdueLocked() {
     signalLocked(sessions_[id], SIGKILL);
     sessions_[id].killAt.reset();
   }
+}
+
+int SessionLauncher::AddSessionEndedListener(SessionEndedCallback onSessionEnded) {
+  std::lock_guard lock(listenersMutex_);
+  const int id = nextListener_++;
+  listeners_[id] = std::move(onSessionEnded);
+  return id;
+}
+
+void SessionLauncher::RemoveSessionEndedListener(int listener) {
+  std::lock_guard lock(listenersMutex_);
+  listeners_.erase(listener);
+}
+
+void SessionLauncher::tellListeners(std::uint16_t session) {
+  std::lock_guard lock(listenersMutex_);
+  for (const auto& [id, listener] : listeners_) listener(session);
 }
 
 void SessionLauncher::forkThreadLoop() {

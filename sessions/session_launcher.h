@@ -1,7 +1,7 @@
 // Starts the encoder and the grabber as sessions of their own, probes
 // whether a session still runs, and stops one. Callers never wait on a
 // program: they keep the session identifier and poll SessionEnded from a
-// timer. Called from the UI thread; the encoding run's first start may
+// timer, or react when told of an end. Called from the UI thread; the encoding run's first start may
 // come from its short-lived worker thread.
 //
 // Every session is a new process session and group (setsid), so a stop
@@ -32,6 +32,7 @@
 #include "sessions/run_reports.h"
 #include "sessions/session_command.h"
 #include "sessions/session_control.h"
+#include "sessions/session_end_watcher.h"
 #include "sessions/session_fork.h"
 #include "sessions/terminal_window.h"
 
@@ -66,6 +67,8 @@ public:
   bool SessionEnded(std::uint16_t session) override;
   int SessionSignal(std::uint16_t session) override;
   void StopSession(std::uint16_t session) override;
+  int AddSessionEndedListener(SessionEndedCallback onSessionEnded) override;
+  void RemoveSessionEndedListener(int listener) override;
   void StopAllSessions();
 
 private:
@@ -114,6 +117,7 @@ private:
   int signalLocked(Session& session, int signal);
   void forkThreadLoop();
   void killOverdueLocked();
+  void tellListeners(std::uint16_t session);
 
   MessageBoxes& messages_;
   SessionLauncherOptions options_;
@@ -130,6 +134,12 @@ private:
   std::deque<std::function<void()>> tasks_;
   bool quitting_ = false;
   std::thread forkThread_;
+
+  // Held while a listener runs, so one removed is never called after.
+  std::mutex listenersMutex_;
+  std::map<int, SessionEndedCallback> listeners_;
+  int nextListener_ = 1;
+  std::unique_ptr<SessionEndWatcher> watcher_;
 };
 
 }  // namespace tonvik
