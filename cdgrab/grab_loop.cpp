@@ -236,6 +236,16 @@ void GrabLoop::LeechGrabTimerOnTimer() {
   show(boxes);
 }
 
+void GrabLoop::sessionEnded(std::uint16_t session) {
+  if (session == 0) return;
+  if (session == p_.settings.LeechSet.LeechSession) {
+    if (phase_ == Phase::Querying) LeechScanTimerOnTimer();
+    if (phase_ == Phase::Grabbing) LeechGrabTimerOnTimer();
+  } else if (phase_ == Phase::Grabbing && session == p_.settings.RunParam.EncoderSession) {
+    LeechGrabTimerOnTimer();
+  }
+}
+
 void GrabLoop::goOnAfterGrab(Boxes& boxes) {
   if (p_.view.afterGrabMode() == AfterGrab::AutoEncode && !LeechStopped) {
     if (p_.encodingRun.active()) return;  // the hand-off waits for the encoder

@@ -12,6 +12,8 @@
 // is open: every handler settles its state (phase, timer, flags, rows,
 // list) first and shows its boxes last, and a tick that comes while a
 // grabber is being started, or after its timer was stopped, does nothing.
+// The launcher's word that a session has ended runs the due tick at once;
+// the timers stay for a launcher that cannot tell.
 #pragma once
 
 #include <string>
@@ -70,6 +72,9 @@ public:
   void MenuItem10OnClick();  // "Stop Leeching", "Now"
   void MenuItem11OnClick();  // "Stop Leeching", "On Track Done"
   void RadioButtonAllTracksOnClick();
+  // The launcher says a session has ended: the grabber's, or in the
+  // auto-encode mode the encoder's that the next grab waits for.
+  void sessionEnded(std::uint16_t session);
 
   bool busy() const { return phase_ != Phase::Idle; }
   bool grabbing() const { return phase_ == Phase::Grabbing; }

@@ -83,6 +83,9 @@ void EncodingRun::jobLaunched(std::uint16_t session, bool firstJob) {
     return;
   }
   if (firstJob) p_.timer.start(kCheckIntervalMs);
+  // Started from the worker, the job may have ended, and been told of,
+  // before the run knew its session.
+  if (session != 0 && p_.sessions.SessionEnded(session)) p_.ui.post([this, session] { sessionEnded(session); });
 }
 
 EncodingRun::PreparedJob EncodingRun::prepareJob() {
@@ -167,6 +170,10 @@ void EncodingRun::TimerCheckOnTimer() {
     endRun();
 }
 
+void EncodingRun::sessionEnded(std::uint16_t session) {
+  if (session != 0 && session == p_.settings.RunParam.EncoderSession) TimerCheckOnTimer();
+}
+
 void EncodingRun::judgeEndedJob(std::uint16_t session) {
   const LastTwoLines report = readReport();
   // Killed, crashed or cut off by a file-size limit: whatever the report
@@ -185,7 +192,11 @@ void EncodingRun::judgeEndedJob(std::uint16_t session) {
     p_.messages.Inform(*eraseFailure);
     return;
   }
-  if (!p_.list.empty()) StartJob();
+  // The last job done: nothing more to wait for.
+  if (p_.list.empty())
+    endRun();
+  else
+    StartJob();
 }
 
 // Nothing is running any more: the last job was done (entries added since

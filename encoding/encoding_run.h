@@ -15,7 +15,8 @@
 // window can arrive while one is open: every handler puts the run's state
 // in order (timer, flags, entries) before it shows a box, and a tick that
 // comes while a job is being started, or after the timer was stopped, does
-// nothing.
+// nothing. The launcher's word that a session has ended runs the same tick
+// at once; the timer stays for a launcher that cannot tell.
 #pragma once
 
 #include <map>
@@ -55,6 +56,9 @@ public:
   // Run. Ignored while a run is active.
   void BitBtnRunOnClick();
   void TimerCheckOnTimer();
+  // The launcher says a session has ended: the check tick, now, when it
+  // is the running job's.
+  void sessionEnded(std::uint16_t session);
   // "Stop Encoding", "Now": the list stays as it is.
   void MenuItem20OnClick();
   // "Stop Encoding", "On Song Completed": only the running job's entry stays.

@@ -1,7 +1,8 @@
 // Stand-ins for the seams around the encoding run and the grab loop: a
 // timer the test ticks by hand, a UI-thread queue the test empties, a tone
 // recorder, a window that records its appearance, and a scripted launcher
-// whose sessions end when the test says so.
+// whose sessions end when the test says so; and the windows' hand-off of
+// the launcher's word on ended sessions to the UI thread.
 #pragma once
 
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "encoding/run_seams.h"
@@ -161,6 +163,24 @@ public:
     std::lock_guard lock(mutex_);
     killedBy_[starts.back().session] = signal;
   }
+  int AddSessionEndedListener(SessionEndedCallback onSessionEnded) override {
+    std::lock_guard lock(listenersMutex_);
+    listeners_[++lastListener_] = std::move(onSessionEnded);
+    return lastListener_;
+  }
+  void RemoveSessionEndedListener(int listener) override {
+    std::lock_guard lock(listenersMutex_);
+    listeners_.erase(listener);
+  }
+  // Tells the listeners of the session's end from a thread of its own, as
+  // the launcher does, and returns once they have been told.
+  void tellEnded(std::uint16_t session) {
+    std::thread([this, session] {
+      std::lock_guard lock(listenersMutex_);
+      for (const auto& [id, listener] : listeners_) listener(session);
+    }).join();
+  }
+
   const Start& last() {
     std::lock_guard lock(mutex_);
     return starts.back();
@@ -180,6 +200,26 @@ private:
   std::set<std::uint16_t> running_;
   std::map<std::uint16_t, int> killedBy_;
   std::uint16_t next_ = 1;
+  std::mutex listenersMutex_;
+  std::map<int, SessionEndedCallback> listeners_;
+  int lastListener_ = 0;
+};
+
+// Posts the launcher's word on each ended session to the UI-thread queue,
+// as the windows do, for as long as it lives.
+class SessionEndsPosted {
+public:
+  SessionEndsPosted(SessionControl& sessions, UiThread& ui, std::function<void(std::uint16_t)> handler)
+      : sessions_(sessions), listener_(sessions.AddSessionEndedListener([&ui, handler](std::uint16_t session) {
+          ui.post([handler, session] { handler(session); });
+        })) {}
+  ~SessionEndsPosted() { sessions_.RemoveSessionEndedListener(listener_); }
+  SessionEndsPosted(const SessionEndsPosted&) = delete;
+  SessionEndsPosted& operator=(const SessionEndsPosted&) = delete;
+
+private:
+  SessionControl& sessions_;
+  int listener_;
 };
 
 }  // namespace tonvik::test

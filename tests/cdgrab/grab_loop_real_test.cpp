@@ -138,6 +138,31 @@ TEST_F(RealGrabLoop, AutoEncodeGrabsAndEncodesTrackByTrack) {
   EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
 }
 
+// Told of each grabber's and encoder's end (the encoder's first, as the
+// main window listens before the CD window), the scan, both grabs and
+// both encodings follow one another without a single tick of any timer.
+TEST_F(RealGrabLoop, TheSessionsEndsAloneCarryScanGrabsAndEncodings) {
+  view.mode = AfterGrab::AutoEncode;
+  encodingView.autoEncode = true;
+  const SessionEndsPosted toEncoding(launcher, ui, [&](std::uint16_t session) { encoding.sessionEnded(session); });
+  const SessionEndsPosted toLoop(launcher, ui, [&](std::uint16_t session) { loop.sessionEnded(session); });
+  const auto untilIdleUnticked = [&] {
+    return WaitUntil([&] {
+      ui.runPending();
+      return !loop.busy() && !encoding.active();
+    }, std::chrono::seconds(180));
+  };
+  loop.BitBtn1OnClick();
+  ASSERT_TRUE(untilIdleUnticked()) << "the scan";
+  ASSERT_TRUE(loop.TracksListed()) << (messages.texts().empty() ? "" : messages.texts()[0]);
+  for (int t : {1, 2}) listing.setTrackSelected(t, true);
+  loop.ButtonCloseOnClick();
+  ASSERT_TRUE(untilIdleUnticked()) << "the grabs and encodings";
+  for (int track : {1, 2}) EXPECT_TRUE(probeMp3(mp3(track)).valid) << mp3(track);
+  EXPECT_TRUE(encodingList.empty());
+  EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
+}
+
 TEST_F(RealGrabLoop, NoDiscIsReportedAndNothingIsListed) {
   settings.LeechSet.CDDrive = dir.path() + "no-such-disc.cue";
   loop.BitBtn1OnClick();

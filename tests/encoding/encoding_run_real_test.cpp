@@ -162,5 +162,26 @@ TEST_F(RealEncodingRun, StopNowLeavesTheListAndNoFinishedMp3) {
   EXPECT_TRUE(messages.texts().empty());
 }
 
+// Told of each encoder's end, the run goes from job to job and to its
+// end without a single tick of its timer.
+TEST_F(RealEncodingRun, TheEncodersEndsAloneCarryTheRunToItsEnd) {
+  const SessionEndsPosted told(launcher, ui, [&](std::uint16_t session) { encoding.sessionEnded(session); });
+  const std::string first = wav("first.wav"), second = wav("second.wav");
+  list.append(first);
+  list.append(second);
+
+  encoding.BitBtnRunOnClick();
+  ASSERT_TRUE(WaitUntil([&] {
+    ui.runPending();
+    return !encoding.active();
+  }, std::chrono::seconds(120))) << "the timer never ticks: only the word on each end moves the run";
+  EXPECT_TRUE(list.empty());
+  for (const std::string name : {"first.mp3", "second.mp3"})
+    EXPECT_TRUE(probeMp3(settings.EnvSet.OutPath + name).valid) << name;
+  EXPECT_EQ(tones.played.size(), 1u);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"DISABLEUI", "ENABLEUI"}));
+  EXPECT_TRUE(messages.texts().empty());
+}
+
 }  // namespace
 }  // namespace tonvik

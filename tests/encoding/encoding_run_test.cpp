@@ -8,6 +8,7 @@
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
+#include "tests/wait_until.h"
 
 namespace tonvik {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(EncodingRunTest, EmptyListStartsNothing) {
   EXPECT_EQ(sessions.startCount(), 0u);
 }
 
-TEST_F(EncodingRunTest, TwoGoodJobsThenTheTonesOneTickLater) {
+TEST_F(EncodingRunTest, TwoGoodJobsThenTheTonesInTheLastJobsTick) {
   settings.EnvSet.Beep = true;
   settings.EnvSet.FullScreen = true;
   settings.EnvSet.LowPriority = true;
@@ -93,10 +94,7 @@ TEST_F(EncodingRunTest, TwoGoodJobsThenTheTonesOneTickLater) {
   sessions.finishLast(kGoodReport);
   tick();
   EXPECT_TRUE(list.empty());
-  EXPECT_TRUE(timer.active) << "draining";
-  EXPECT_TRUE(tones.played.empty());
-  tick();
-  EXPECT_FALSE(timer.active);
+  EXPECT_FALSE(timer.active) << "nothing left to wait for";
   EXPECT_EQ(view.calls, (std::vector<std::string>{"DISABLEUI", "ENABLEUI"}));
   EXPECT_EQ(tones.played, std::vector<std::vector<Tone>>{kEndOfRunTones});
   EXPECT_TRUE(messages.texts().empty());
@@ -376,6 +374,32 @@ TEST_F(EncodingRunTest, OnSongCompletedWhileDrainingKeepsWhatWasAddedMeanwhile) 
   tick();
   EXPECT_FALSE(encoding.active());
   EXPECT_EQ(list.paths(), (std::vector<std::string>{b, c}));
+}
+
+// The launcher's word on an end moves the run only for the running job's
+// session, and also when the first job ended before the worker's word
+// that it had started reached the run.
+TEST_F(EncodingRunTest, ToldOfItsJobsEndTheRunMovesOnWithoutATick) {
+  settings.EnvSet.Beep = true;
+  addInput("a.wav");
+  addInput("b.wav");
+  encoding.BitBtnRunOnClick();
+  ASSERT_TRUE(WaitUntil([&] { return sessions.startCount() == 1; }));
+  sessions.finishLast(kGoodReport);
+  ASSERT_TRUE(ui.runNext()) << "the first job started";
+  ASSERT_TRUE(ui.runNext()) << "its end, already past, is looked at";
+  ASSERT_EQ(sessions.startCount(), 2u);
+  const std::uint16_t second = sessions.last().session;
+
+  sessions.finishLast(kGoodReport);
+  encoding.sessionEnded(second - 1);
+  EXPECT_EQ(list.count(), 1u) << "an earlier session's end is old news";
+  encoding.sessionEnded(second);
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(encoding.active());
+  EXPECT_EQ(tones.played, std::vector<std::vector<Tone>>{kEndOfRunTones});
+  EXPECT_EQ(sessions.startCount(), 2u);
+  EXPECT_TRUE(messages.texts().empty());
 }
 
 // Entries that reached the list however (added before the output
