@@ -89,9 +89,14 @@ TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
 
   listing_.setOnChanged([this] { showListing(); });
   bindControls();
+  // Told on the launcher's thread; the loop hears of it on this one.
+  sessionListener_ = parts_.sessions.AddSessionEndedListener(
+      [this, ui = uiThread_.poster()](std::uint16_t session) mutable {
+        ui.post([this, session] { loop_.sessionEnded(session); });
+      });
 }
 
-TFormCD::~TFormCD() = default;
+TFormCD::~TFormCD() { parts_.sessions.RemoveSessionEndedListener(sessionListener_); }
 
 void TFormCD::bindControls() {
   connect(ui_->ButtonCacel, &QPushButton::clicked, this, &TFormCD::ButtonCacelOnClick);

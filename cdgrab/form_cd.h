@@ -13,6 +13,7 @@
 #include "cdgrab/grab_loop.h"
 #include "cdgrab/track_listing.h"
 #include "widgets/qt_run_timer.h"
+#include "widgets/qt_ui_thread.h"
 
 namespace Ui {
 class TFormCD;
@@ -97,6 +98,8 @@ private:
   QtRunTimer LeechScanTimer_;
   QtRunTimer LeechGrabTimer_;
   GrabLoop loop_;
+  QtUiThread uiThread_;
+  int sessionListener_ = 0;  // the launcher's word on ended sessions
   bool windowOpen_ = false;
   bool showingListing_ = false;  // the selection changes are ours, not the user's
 };

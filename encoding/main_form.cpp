@@ -59,6 +59,11 @@ TMainForm::TMainForm(MainFormParts parts) : ui_(std::make_unique<Ui::TMainForm>(
   SETFNAME();
   run_ = std::make_unique<EncodingRun>(EncodingRunParts{settings_, list_, parts_.sessions, parts_.messages,
                                                         *timerCheck_, *uiThread_, parts_.tones, *this});
+  // Told on the launcher's thread; the run hears of it on this one.
+  sessionListener_ = parts_.sessions.AddSessionEndedListener(
+      [this, ui = uiThread_->poster()](std::uint16_t session) mutable {
+        ui.post([this, session] { run_->sessionEnded(session); });
+      });
   list_.setOnChanged([this] { showList(); });
   buildPopupMenu();
   bindControls();
@@ -68,7 +73,10 @@ TMainForm::TMainForm(MainFormParts parts) : ui_(std::make_unique<Ui::TMainForm>(
 
 // The run goes before the timer and the UI thread it uses; its worker,
 // if any, is joined there.
-TMainForm::~TMainForm() { run_.reset(); }
+TMainForm::~TMainForm() {
+  parts_.sessions.RemoveSessionEndedListener(sessionListener_);
+  run_.reset();
+}
 
 void TMainForm::SETFNAME() {
   SettingsFormSeams seams = parts_.settingsSeams;

@@ -121,6 +121,7 @@ private:
   std::unique_ptr<QtRunTimer> timerCheck_;
   std::unique_ptr<QtUiThread> uiThread_;
   std::unique_ptr<EncodingRun> run_;
+  int sessionListener_ = 0;  // the launcher's word on ended sessions
   QMenu* popupMenuFiles_ = nullptr;
   QAction* popupNow_ = nullptr;
   QAction* popupOnSongCompleted_ = nullptr;

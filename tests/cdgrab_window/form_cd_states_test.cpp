@@ -1,13 +1,16 @@
 // The CD window's idle and busy appearances and how a scan by the real
 // grabber moves it from one to the other; what "All Tracks" selects; and
 // Cancel or the window manager's close while a scan is going on.
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "tests/cdgrab_window/cd_window_fixture.h"
+#include "tests/wait_until.h"
 
 namespace tonvik {
 namespace {
@@ -80,6 +83,22 @@ TEST_F(CdWindowStates, ScanIsBusyUntilTheGrabberHasListedTheDisc) {
   expectAppearance(false);
   expectListedDisc();
   EXPECT_TRUE(selectedRows().empty());
+  EXPECT_TRUE(messages.texts().empty()) << messagesShown();
+}
+
+// The grabber's end is heard when the launcher tells of it, not at the
+// query timer's next tick: once told, the queued calls alone, with no
+// timer event let through, bring the window back with the disc listed.
+TEST_F(CdWindowStates, TheScanEndsAsTheLauncherTellsOfIt) {
+  std::atomic<int> told{0};
+  // Added after the window's own listener, so the window's call is queued first.
+  const int listener = launcher.AddSessionEndedListener([&](std::uint16_t) { ++told; });
+  click("BitBtn1");
+  ASSERT_TRUE(test::WaitUntil([&] { return told > 0; }));
+  launcher.RemoveSessionEndedListener(listener);
+  QCoreApplication::sendPostedEvents();
+  expectAppearance(false);
+  expectListedDisc();
   EXPECT_TRUE(messages.texts().empty()) << messagesShown();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -146,6 +147,24 @@ TEST_F(MainFormTest, ARunGreysTheWindowAndItsEndBringsItBackWithTheModeChoice) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !led(); }, 30000));
   expectIdle("after the run");
   EXPECT_TRUE(find<QRadioButton>("RadioModeMono")->isChecked());
+  EXPECT_EQ(find<QListWidget>("ListFiles")->count(), 0);
+}
+
+// Told of the encoder's end, the window ends the run then: the queued
+// calls alone, with no timer event let through, bring it back.
+TEST_F(MainFormTest, ARunEndsAsTheLauncherTellsOfTheEncodersEnd) {
+  storeSettings();
+  create();
+  form->show();
+  chosen = {QString::fromStdString(wav("one.wav"))};
+  action("MenuItem1")->trigger();
+  QTest::mouseClick(find<QPushButton>("BitBtnRun"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sessions.startCount() == 1 && led(); }, 30000));
+
+  sessions.finishLast("Thank you for using layer3, bye!\n\n");
+  sessions.tellEnded(sessions.last().session);
+  QCoreApplication::sendPostedEvents();
+  expectIdle("once told");
   EXPECT_EQ(find<QListWidget>("ListFiles")->count(), 0);
 }
 
