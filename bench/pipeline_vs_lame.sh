@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Tonvik's whole encoding pipeline against plain command lines: each input
+# set goes through Tonvik's real encoding run (pipeline_bench: the launcher,
+# l3enc, Qt's timer and event loop, as the main window drives them), a shell
+# loop of l3enc with the same switches, a shell loop of lame and
+# `xargs -P CORES lame`, all at 128 kbit/s CBR, REPEATS times each,
+# alternating. Prints the medians and ratios per set, Tonvik's overhead per
+# job, its peak memory and the time to add 5,000 files to the encoding
+# list, and last a line of key=value pairs to compare before and after:
+#
+#   overhead_ms  median wait from one encoder's end to the next one's start
+#   speedup      Tonvik at one job at a time over Tonvik at `jobs` at once
+#                (1.00 while the run has one job at a time)
+#   vs_xargs     Tonvik over xargs -P CORES lame, 4 x CORES files of 10 s
+#   jobs         the most encoders Tonvik ran at once
+#
+#   bench/pipeline_vs_lame.sh [BUILD_DIR]   (default: build, else build-bench)
+#   REPEATS=1 bench/pipeline_vs_lame.sh     (a quick check; default 3)
+#
+# Where each job waits for the 2-s check, Tonvik's time dominates: a repeat
+# then takes about 2 s per file of all three sets (4 minutes on 15 cores).
+#
+# Not part of CTest: wall times on a shared machine are no test verdict.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+if (($# > 0)); then
+  build_dir=$1
+elif [[ -x "$repo/build/bin/pipeline_bench" ]]; then
+  build_dir=$repo/build
+else
+  build_dir=$repo/build-bench
+fi
+repeats=${REPEATS:-3}
+cores=$(nproc)
+bench="$build_dir/bin/pipeline_bench"
+l3enc="$build_dir/bin/l3enc"
+for tool in "$bench" "$l3enc"; do
+  [[ -x "$tool" ]] || { echo "no $tool: build first (make build)" >&2; exit 1; }
+done
+command -v lame >/dev/null || { echo "no lame: run scripts/install-deps" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pipeline-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# name, file count, seconds per file
+sets=("20x10s 20 10" "$((4 * cores))x10s $((4 * cores)) 10" "5x3min 5 180")
+vs_xargs_set="$((4 * cores))x10s"
+
+for set in "${sets[@]}"; do
+  read -r name count seconds <<<"$set"
+  "$bench" wavs "$work/$name" in "$count" "$seconds" >/dev/null
+done
+
+now() { date +%s.%N; }
+seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The value of KEY in a line of key=value pairs.
+field() { tr ' ' '\n' <<<"$2" | awk -F= -v k="$1" '$1 == k { print $2 }'; }
+
+# Each method encodes every WAV of a set into an empty directory and
+# prints its wall time; a method that leaves an MP3 missing stops the bench.
+check_mp3s() {
+  local out=$1 count=$2 made
+  made=$(find "$out" -name '*.mp3' -size +0 | wc -l)
+  ((made == count)) || { echo "$3 made $made of $count MP3s" >&2; exit 1; }
+}
+
+l3enc_loop() {
+  local out=$2 start f
+  start=$(now)
+  for f in "$1"/*.wav; do
+    "$l3enc" "$f" "$out/$(basename "$f" .wav).mp3" -wav -br 128000 >/dev/null 2>"$out/stderr.tmp"
+  done
+  seconds_since "$start"
+}
+
+lame_loop() {
+  local out=$2 start f
+  start=$(now)
+  for f in "$1"/*.wav; do
+    lame --quiet -b 128 --cbr "$f" "$out/$(basename "$f" .wav).mp3" >/dev/null
+  done
+  seconds_since "$start"
+}
+
+xargs_lame() {
+  local out=$2 start f
+  start=$(now)
+  for f in "$1"/*.wav; do printf '%s\0%s\0' "$f" "$out/$(basename "$f" .wav).mp3"; done |
+    xargs -0 -n 2 -P "$cores" lame --quiet -b 128 --cbr >/dev/null
+  seconds_since "$start"
+}
+
+declare -A times overheads
+tonvik_lines=()
+for ((r = 1; r <= repeats; r++)); do
+  for set in "${sets[@]}"; do
+    read -r name count seconds <<<"$set"
+    for method in tonvik l3enc lame xargs; do
+      out="$work/out"
+      rm -rf "$out"
+      mkdir -p "$out"
+      case $method in
+        tonvik)
+          line=$("$bench" encode "$out" "$work/$name"/*.wav 2>"$work/bench.err") ||
+            { cat "$work/bench.err" >&2; exit 1; }
+          tonvik_lines+=("set=$name $line")
+          t=$(field wall_s "$line")
+          overheads[$name]+="$(field overhead_ms "$line") "
+          ;;
+        l3enc) t=$(l3enc_loop "$work/$name" "$out") ;;
+        lame) t=$(lame_loop "$work/$name" "$out") ;;
+        xargs) t=$(xargs_lame "$work/$name" "$out") ;;
+      esac
+      check_mp3s "$out" "$count" "$method on $name"
+      times[$name,$method]+="$t "
+    done
+  done
+done
+
+add_times=()
+for ((r = 1; r <= repeats; r++)); do
+  add_times+=("$(field add_ms "$("$bench" add-files 5000)")")
+done
+
+med() { tr ' ' '\n' <<<"$1" | grep . | median; }
+
+printf 'Tonvik pipeline vs l3enc and lame: %d cores, median of %d runs, seconds\n' "$cores" "$repeats"
+printf '%-9s %5s %9s %9s %9s %9s %8s %8s %8s %12s\n' \
+  set files tonvik l3enc_lp lame_lp xargs_P tv/l3enc tv/lame tv/xargs overhead_ms
+for set in "${sets[@]}"; do
+  read -r name count seconds <<<"$set"
+  tv=$(med "${times[$name,tonvik]}")
+  l3=$(med "${times[$name,l3enc]}")
+  la=$(med "${times[$name,lame]}")
+  xa=$(med "${times[$name,xargs]}")
+  printf '%-9s %5d %9.3f %9.3f %9.3f %9.3f %8s %8s %8s %12.1f\n' "$name" "$count" "$tv" "$l3" "$la" "$xa" \
+    "$(ratio "$tv" "$l3")" "$(ratio "$tv" "$la")" "$(ratio "$tv" "$xa")" "$(med "${overheads[$name]}")"
+done
+
+all_overheads=$(printf '%s\n' "${tonvik_lines[@]}" | while read -r l; do field overhead_ms "$l"; done | median)
+max_overhead=$(printf '%s\n' "${tonvik_lines[@]}" | while read -r l; do field overhead_max_ms "$l"; done | sort -g | tail -1)
+firsts=$(printf '%s\n' "${tonvik_lines[@]}" | while read -r l; do field first_start_ms "$l"; done | median)
+tails=$(printf '%s\n' "${tonvik_lines[@]}" | while read -r l; do field last_end_to_idle_ms "$l"; done | median)
+peak=$(printf '%s\n' "${tonvik_lines[@]}" | while read -r l; do field tonvik_peak_kib "$l"; done | sort -g | tail -1)
+jobs=$(printf '%s\n' "${tonvik_lines[@]}" | while read -r l; do field jobs "$l"; done | sort -g | tail -1)
+add_ms=$(printf '%s\n' "${add_times[@]}" | median)
+vs_xargs=$(ratio "$(med "${times[$vs_xargs_set,tonvik]}")" "$(med "${times[$vs_xargs_set,xargs]}")")
+
+printf 'Tonvik overhead per job (one encoder exits -> next encoder exec'"'"'d): median %.1f ms, worst %.1f ms\n' \
+  "$all_overheads" "$max_overhead"
+printf 'Tonvik from Run to the first encoder: median %.1f ms; from the last encoder'"'"'s exit to the run'"'"'s end: median %.1f ms\n' \
+  "$firsts" "$tails"
+printf 'Tonvik peak memory (VmHWM of pipeline_bench, encoders not counted): %d KiB\n' "$peak"
+printf 'Adding 5000 files to the encoding list (MenuItem1OnClick): median %.1f ms\n' "$add_ms"
+if ((jobs == 1)); then
+  speedup=1.00
+  echo "speedup: one job at a time, so Tonvik at $cores jobs is Tonvik at 1: 1.00 by definition"
+else
+  # A run of several jobs at once needs a run of one job at a time to set
+  # it against; pipeline_bench has no way to choose yet.
+  speedup=n/a
+  echo "speedup: $jobs jobs ran at once, but no run of one job at a time to compare with"
+fi
+echo "overhead_ms=$(printf '%.1f' "$all_overheads") speedup=$speedup vs_xargs=$vs_xargs jobs=$jobs"
