@@ -19,11 +19,6 @@ extern char** environ;
 namespace tonvik {
 namespace {
 
-std::string searchPath() {
-  const char* path = std::getenv("PATH");
-  return path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-}
-
 [[noreturn]] void reportAndExit(int errorPipe, int error) {
   [[maybe_unused]] const auto written = ::write(errorPipe, &error, sizeof error);
   ::_exit(127);
@@ -61,7 +56,7 @@ std::string searchPath() {
 }  // namespace
 
 int StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  const ProgramLookup found = FindProgram(program, {}, searchPath());
+  const ProgramLookup found = FindProgram(program, {}, SearchPath());
   if (found.error != 0) return found.error;
 
   std::vector<std::string> argv{program};

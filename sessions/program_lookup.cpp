@@ -1,10 +1,16 @@
 #include "sessions/program_lookup.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tonvik {
+
+std::string SearchPath() {
+  const char* path = std::getenv("PATH");
+  return path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+}
 
 int RunnableError(const std::string& path) {
   struct stat info {};

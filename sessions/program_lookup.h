@@ -15,6 +15,9 @@ struct ProgramLookup {
 ProgramLookup FindProgram(const std::string& program, const std::string& exeDir,
                           const std::string& searchPath);
 
+// PATH, or the usual places when it is unset or empty.
+std::string SearchPath();
+
 // 0 when the file exists, is no directory and may be executed; else the
 // errno that running it would give.
 int RunnableError(const std::string& path);

@@ -24,11 +24,6 @@ constexpr std::chrono::milliseconds kStopWait{200};
 constexpr std::chrono::milliseconds kPollStep{10};
 constexpr std::chrono::milliseconds kKilledWait{1000};
 
-std::string searchPath() {
-  const char* path = std::getenv("PATH");
-  return path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-}
-
 int endingSignal(int waitStatus) {
   return WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
 }
@@ -84,7 +79,7 @@ std::uint16_t SessionLauncher::StartLeechSession(const SessionCommand& command, 
 SessionLauncher::StartResult SessionLauncher::start(const SessionCommand& command,
                                                     const std::optional<WindowRequest>& window,
                                                     bool idlePriority) {
-  const std::string path = searchPath();
+  const std::string path = SearchPath();
   const ProgramLookup program = FindProgram(command.program, options_.exeDir, path);
   if (program.error != 0) return {0, 0, {program.error, {}}};
 

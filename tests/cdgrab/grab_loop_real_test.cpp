@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sndfile.h>
+#include "tests/l3enc/sound_fixtures.h"
 
 #include "cdgrab/grab_loop.h"
 #include "disc_images.h"
@@ -37,16 +37,6 @@ SessionLauncherOptions besideTheTools() {
   options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
   options.windows = false;
   return options;
-}
-
-std::vector<int16_t> wavSamples(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  std::vector<int16_t> samples(static_cast<std::size_t>(info.frames * info.channels));
-  sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
-  return samples;
 }
 
 class RealGrabLoop : public ::testing::Test {
@@ -104,8 +94,8 @@ protected:
 TEST_F(RealGrabLoop, AddModeGrabsBitExactAndListsTheFiles) {
   scanAndGrab({3, 1});
   EXPECT_EQ(encodingList.paths(), (std::vector<std::string>{wav(1), wav(3)}));
-  EXPECT_EQ(wavSamples(wav(1)), fixtures::trackSamples(image, 1));
-  EXPECT_EQ(wavSamples(wav(3)), fixtures::trackSamples(image, 3));
+  EXPECT_EQ(readWavSamples(wav(1)), fixtures::trackSamples(image, 1));
+  EXPECT_EQ(readWavSamples(wav(3)), fixtures::trackSamples(image, 3));
   EXPECT_FALSE(fs::exists(wav(2)));
   EXPECT_TRUE(messages.texts().empty());
 }
@@ -114,7 +104,7 @@ TEST_F(RealGrabLoop, JustGrabWritesTheFilesAndListsNothing) {
   view.mode = AfterGrab::JustGrab;
   scanAndGrab({1, 2});
   EXPECT_TRUE(encodingList.empty());
-  EXPECT_EQ(wavSamples(wav(2)), fixtures::trackSamples(image, 2));
+  EXPECT_EQ(readWavSamples(wav(2)), fixtures::trackSamples(image, 2));
   EXPECT_TRUE(fs::exists(wav(1)));
   EXPECT_TRUE(messages.texts().empty());
 }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "outside/encoder_interface.h"
+#include "tests/l3enc/l3enc_outcome.h"
 #include "tests/l3enc/run_l3enc.h"
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/temp_dir.h"
@@ -20,25 +21,6 @@ namespace tonvik::test {
 namespace {
 
 const std::string kOldOutput = "an MP3 from an earlier run";
-
-// Every file under dir with its contents, apart from l3enc's own reports.
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "l3enc.out" || name == "l3enc.err") continue;
-    files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "<not a file>";
-  }
-  return files;
-}
-
-void expectOneLineFailure(const std::string& err, const std::string& reason) {
-  EXPECT_EQ(err.find(kEncoderBanner), std::string::npos) << err;
-  ASSERT_FALSE(err.empty());
-  EXPECT_EQ(err.rfind("l3enc: ", 0), 0u) << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << "not exactly one line: " << err;
-  EXPECT_NE(err.find(reason), std::string::npos) << err;
-}
 
 std::string validWav(const std::string& dir) {
   writeWav(dir + "valid.wav", tone(44100, 2, 0.2), 2, 44100);

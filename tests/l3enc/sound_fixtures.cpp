@@ -46,4 +46,14 @@ void writeRaw(const std::string& path, const std::vector<short>& pcm, bool bigEn
   WriteFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size() * sizeof(short)));
 }
 
+std::vector<short> readWavSamples(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_short(file, samples.data(), info.frames);
+  sf_close(file);
+  return samples;
+}
+
 }  // namespace tonvik::test

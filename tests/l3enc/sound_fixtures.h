@@ -24,6 +24,10 @@ using InfoFields = std::vector<std::pair<int, std::string>>;
 void writeWav(const std::string& path, const std::vector<short>& pcm, int channels, int sampleRate,
               int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, const InfoFields& fields = {});
 
+// The interleaved 16-bit samples of a sound file (a grabbed track), read
+// back through libsndfile; empty when it cannot be read.
+std::vector<short> readWavSamples(const std::string& path);
+
 // Little-endian bytes as the machine holds them; swap for big-endian.
 void writeRaw(const std::string& path, const std::vector<short>& pcm, bool bigEndian = false);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include "tests/l3enc/sound_fixtures.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,16 +248,6 @@ TEST_P(BadImageRefusal, EndsWithOneTellingLineAndNoTrackFile) {
 INSTANTIATE_TEST_SUITE_P(Images, BadImageRefusal, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<int16_t> wavSamples(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  std::vector<int16_t> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
-
 std::string between(const std::string& text, const std::string& before, const std::string& after) {
   const size_t start = text.find(before);
   if (start == std::string::npos) return {};
@@ -311,7 +303,7 @@ TEST(WaveFileAdvice, FollowedToTheLetterGivesBitExactGrabs) {
       const std::string out = freshDir();
       const LeechRun run = runLeech({dir + "disc.cue", "t", std::to_string(track), out + "T"});
       ASSERT_EQ(run.exitCode, 0) << run.err;
-      EXPECT_TRUE(wavSamples(out + "T_0" + std::to_string(track) + ".wav") ==
+      EXPECT_TRUE(tonvik::test::readWavSamples(out + "T_0" + std::to_string(track) + ".wav") ==
                   fixtures::trackSamples(image, track))
           << "track " << track << " differs from the WAV's audio";
     }

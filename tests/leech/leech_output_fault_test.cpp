@@ -7,7 +7,7 @@
 #include "write_fault_run.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
+#include "tests/l3enc/sound_fixtures.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,16 +16,6 @@
 
 namespace leechtest {
 namespace {
-
-std::vector<int16_t> wavSamples(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  std::vector<int16_t> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
 
 bool isRegularFile(const std::string& path) {
   struct stat st {};
@@ -81,7 +71,7 @@ TEST_P(PlantedAtPartName, IsReplacedNotWrittenThrough) {
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(nameExists(part));
     ASSERT_TRUE(isRegularFile(dir + "T_01.wav")) << "the track is not a file of its own";
-    EXPECT_TRUE(wavSamples(dir + "T_01.wav") == fixtures::trackSamples(fixtures::tonesImage(), 1));
+    EXPECT_TRUE(tonvik::test::readWavSamples(dir + "T_01.wav") == fixtures::trackSamples(fixtures::tonesImage(), 1));
   } else {
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
@@ -174,7 +164,7 @@ TEST(StdoutReaderGone, GrabStillCompletes) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.left, std::vector<std::string>{"T_02.wav"});
-  EXPECT_TRUE(wavSamples(out + "T_02.wav") == fixtures::trackSamples(fixtures::tonesImage(), 2));
+  EXPECT_TRUE(tonvik::test::readWavSamples(out + "T_02.wav") == fixtures::trackSamples(fixtures::tonesImage(), 2));
 }
 
 }  // namespace
