@@ -52,7 +52,7 @@ void checkOutputPath(const std::string& output, const struct stat& input) {
 PartFile::PartFile(const std::string& output) : output_(output), partPath_(partPathFor(output)) {
   for (int round = 0; round < kClaimRounds; ++round) {
     throwIfStopped();
-    FileDescriptor created(::open(partPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd created(::open(partPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (created.get() >= 0) {
       if (claim(created)) return;
       continue;
@@ -66,7 +66,7 @@ PartFile::PartFile(const std::string& output) : output_(output), partPath_(partP
 
 // Between its creation and the lock, another run may have taken the new
 // part for a stale one and removed it; then it is no longer ours.
-bool PartFile::claim(FileDescriptor& created) {
+bool PartFile::claim(UniqueFd& created) {
   while (::flock(created.get(), LOCK_EX) != 0) {
     if (errno == EINTR) {
       if (stopSignal() && pathIsStill(created.get())) ::unlink(partPath_.c_str());
@@ -100,7 +100,7 @@ void PartFile::clearAwayStalePart() {
     ::unlink(partPath_.c_str());
     return;
   }
-  FileDescriptor existing(::open(partPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd existing(::open(partPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (existing.get() < 0) {
     if (errno == ENOENT || errno == ELOOP) return;  // changed since: look again
     // Unreadable, so there is no telling whether a run is writing it.
@@ -167,7 +167,7 @@ void PartFile::commit() {
   // between; the data is on disk, so closing it afterwards loses nothing.
   if (std::rename(partPath_.c_str(), output_.c_str()) != 0) fail("cannot put the finished file in place", errno);
   committed_ = true;
-  fd_.close();
+  fd_.reset();
 }
 
 }  // namespace tonvik::l3enc

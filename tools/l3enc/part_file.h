@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "tools/l3enc/file_descriptor.h"
+#include "sessions/unique_fd.h"
 
 namespace tonvik::l3enc {
 
@@ -39,14 +39,14 @@ public:
   void commit();
 
 private:
-  bool claim(FileDescriptor& created);
+  bool claim(UniqueFd& created);
   void clearAwayStalePart();
   bool pathIsStill(int fd) const;
   [[noreturn]] void fail(const std::string& what, int errnum) const;
 
   std::string output_;
   std::string partPath_;
-  FileDescriptor fd_;
+  UniqueFd fd_;
   bool committed_ = false;
 };
 

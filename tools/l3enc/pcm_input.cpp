@@ -94,7 +94,7 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
   const std::string name = printable(path_);
   // Non-blocking, because opening a named pipe would otherwise wait for a
   // writer that may never come; it is refused below anyway.
-  fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  fd_ = UniqueFd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd_.get() < 0) throw Failure(systemError(path_, "cannot open the input", errno));
   if (::fstat(fd_.get(), &stat_) != 0) throw Failure(systemError(path_, "cannot read the input", errno));
   // The length and the header are read by position, which a pipe or a
@@ -120,7 +120,7 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
     info_.channels = request.mono ? 1 : 2;
     info_.samplerate = 44100;
   }
-  // libsndfile keeps the descriptor open: FileDescriptor owns it.
+  // libsndfile keeps the descriptor open: UniqueFd owns it.
   file_.reset(sf_open_fd(fd_.get(), SFM_READ, &info_, SF_FALSE));
   if (!file_) {
     const std::string reason = sf_strerror(nullptr);

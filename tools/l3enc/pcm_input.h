@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/l3enc/file_descriptor.h"
+#include "sessions/unique_fd.h"
 #include "tools/l3enc/info_tags.h"
 
 namespace tonvik::l3enc {
@@ -57,7 +57,7 @@ private:
   void checkRead();
 
   std::string path_;
-  FileDescriptor fd_;
+  UniqueFd fd_;
   SndfileHandle file_;
   SF_INFO info_{};
   struct stat stat_{};
