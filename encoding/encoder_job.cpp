@@ -12,18 +12,21 @@ std::string Mp3PathFor(const std::string& entry, const std::string& outDir) {
 }
 
 EncoderJob BuildEncoderJob(const std::string& entry, TEncoderSet& encoder, const TEnvSet& env,
-                           const TRunParam& run, const std::string& startDir) {
+                           const TRunParam& run, const std::string& startDir, int slot) {
   const SplitPathResult split = SplitPath(entry);
   EncoderJob job;
   job.switches = GETSWITCHES(encoder, run);
   job.outputPath = Mp3PathFor(entry, env.OutPathSlashed);
-  const std::string report = startDir + kEncoderReportFile;
+  const std::string report = startDir + EncoderReportFileName(slot);
+  job.reportPath = report;
+  job.progressPath = startDir + EncoderProgressFileName(slot);
   // The input is the entry itself. Put back together from its parts it
   // would gain a dot when it has no extension, and "take1." is another
   // file than "take1" on Linux.
   job.command.program = encoder.EncoderPath;
   job.command.args = EncoderArguments(entry, job.outputPath, job.switches);
   job.command.stderrFile = report;
+  job.command.stdoutCopyFile = job.progressPath;
   job.command.text =
       "/C " + encoder.EncoderPath + " " + entry + " " + job.outputPath + job.switches + " 2>" + report;
   job.title = "Compressing file: " + split.name + "." + split.extension;

@@ -15,12 +15,16 @@ struct EncoderJob {
   std::string title;       // "Compressing file: NAME.EXT"
   std::string switches;
   std::string outputPath;
+  std::string reportPath;    // the encoder's standard error
+  std::string progressPath;  // a copy of its standard output
 };
 
 // The output is OutPathSlashed + the entry's name up to its first dot +
-// ".mp3"; the encoder's standard error goes to StartDir + "stderr.tmp".
+// ".mp3"; the encoder's standard error goes to StartDir + "stderr.tmp"
+// (for the job in `slot` of several at once, that slot's report file), a
+// copy of its standard output to the slot's progress file.
 EncoderJob BuildEncoderJob(const std::string& entry, TEncoderSet& encoder, const TEnvSet& env,
-                           const TRunParam& run, const std::string& startDir);
+                           const TRunParam& run, const std::string& startDir, int slot = 0);
 
 // OutPath + name + ".mp3": where an entry's MP3 will be written.
 std::string Mp3PathFor(const std::string& entry, const std::string& outDir);

@@ -58,6 +58,8 @@ void EncodingRun::BitBtnRunOnClick() {
   p_.view.DISABLEUI();
   for (std::size_t i = 0; i < p_.list.count(); ++i) p_.list.setSelected(i, false);
   writtenThisRun_.clear();
+  entriesAtRun_ = p_.list.count();
+  jobsDone_ = 0;
   RunStopped = false;  // the worker clears it too, but the UI may look first
 
   // The worker only starts the process: selecting the entry and starting
@@ -97,6 +99,7 @@ EncodingRun::PreparedJob EncodingRun::prepareJob() {
   commandLine_ = prepared.job.command.text;
   encoderSwitches_ = prepared.job.switches;
   jobMp3_ = sameFileKey(prepared.job.outputPath);
+  running_ = {p_.list.entry(0), prepared.job.progressPath};
   return prepared;
 }
 
@@ -187,6 +190,7 @@ void EncodingRun::judgeEndedJob(std::uint16_t session) {
   }
   const auto index = p_.list.indexOf(*job_);
   writtenThisRun_[jobMp3_] = index ? p_.list.entry(*index) : std::string("an entry removed since");
+  ++jobsDone_;
   if (const auto eraseFailure = DELETEENCODEDFILE()) {
     endWithError();
     p_.messages.Inform(*eraseFailure);
@@ -234,6 +238,11 @@ void EncodingRun::MenuItem21OnClick() {
   for (std::size_t i = p_.list.count(); i-- > 0;)
     if (p_.list.idAt(i) != *job_) p_.list.remove(i);
   if (timerWasRunning) p_.timer.start(kCheckIntervalMs);
+}
+
+std::vector<RunningJob> EncodingRun::runningJobs() const {
+  if (!job_ || launching_ || RunStopped) return {};
+  return {running_};
 }
 
 bool EncodingRun::BitBtnExitOnClick() {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "encoding/encoding_list.h"
 #include "encoding/run_seams.h"
@@ -45,6 +46,13 @@ struct EncodingRunParts {
 };
 
 inline constexpr int kCheckIntervalMs = 2000;
+
+// A job of the run whose encoder is running, for the window's progress
+// row: its entry and the file its progress line is copied to.
+struct RunningJob {
+  std::string entry;
+  std::string progressPath;
+};
 
 class EncodingRun {
 public:
@@ -71,6 +79,13 @@ public:
   const std::string& CommandLine() const { return commandLine_; }
   const std::string& EncoderSwitches() const { return encoderSwitches_; }
 
+  // For the progress row, while active(): the jobs running now, oldest
+  // first; the list's length when Run was pressed; how many jobs of this
+  // run have ended with the banner.
+  std::vector<RunningJob> runningJobs() const;
+  std::size_t entriesAtRun() const { return entriesAtRun_; }
+  std::size_t jobsDone() const { return jobsDone_; }
+
 private:
   struct PreparedJob;
   // False when the erase question was answered with the list emptied
@@ -93,6 +108,9 @@ private:
   EncodingRunParts p_;
   std::optional<EntryId> job_;
   std::string jobMp3_;
+  RunningJob running_;
+  std::size_t entriesAtRun_ = 0;
+  std::size_t jobsDone_ = 0;
   // MP3 -> input, for every job of this run that ended with the banner.
   std::map<std::string, std::string> writtenThisRun_;
   std::string commandLine_;

@@ -3,6 +3,8 @@
 // them, and so may any program put in its place.
 #pragma once
 
+#include <string>
+
 namespace tonvik {
 
 // Success: the second-to-last line of the encoder's standard error is
@@ -12,6 +14,13 @@ inline constexpr const char* kEncoderBanner = "Thank you for using layer3, bye!"
 // The encoder's standard error goes here, in the start directory,
 // replacing the previous job's report.
 inline constexpr const char* kEncoderReportFile = "stderr.tmp";
+
+// With several jobs at once each job has its own report: the first job's
+// is "stderr.tmp", the others' "stderr2.tmp", "stderr3.tmp" and so on.
+// A copy of each job's standard output (the encoder's progress line) goes
+// to "stdout.tmp", "stdout2.tmp" and so on beside it. Slot 0 is the first.
+std::string EncoderReportFileName(int slot);
+std::string EncoderProgressFileName(int slot);
 
 // Switches in the order Tonvik writes them after INPUT and OUTPUT; only
 // the bit rate (in bits per second) is always there.

@@ -16,6 +16,10 @@ struct SessionCommand {
   std::string stdoutFile;         // empty: not redirected
   std::string stderrFile;         // empty: not redirected
   std::string text;
+  // A copy of standard output, for the program's own progress line, while
+  // a terminal window (when there is one) still shows it. Ignored when
+  // stdoutFile is set. Empty: no copy.
+  std::string stdoutCopyFile{};
 };
 
 }  // namespace tonvik
