@@ -17,6 +17,7 @@ IniLineWriter recordLines(const TEncoderSet& encoder, const TEnvSet& env, const 
   encoder.WriteTo(out);
   env.WriteTo(out);
   leech.WriteTo(out);
+  env.WriteJobsTo(out);
   return out;
 }
 
@@ -32,10 +33,11 @@ void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TL
   env.ReadFrom(in);
   env.DeriveOutPathSlashed();
   leech.ReadFrom(in);
+  env.ReadJobsFrom(in);
 }
 
 bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech) {
-  // Only the head is read: 20 lines of paths fit in it many times over, and
+  // Only the head is read: 21 lines of paths fit in it many times over, and
   // a huge file or a link to /dev/zero cannot fill memory.
   const auto text = ReadFileHead(IniFilePath(startDir), kSmallFileReadLimit);
   if (!text) return false;

@@ -1,6 +1,7 @@
-// tonvik.ini in the start directory: 20 lines, no keys. Line 1 belongs to
+// tonvik.ini in the start directory: 21 lines, no keys. Line 1 belongs to
 // the encoder record, lines 2 to 7 to the environment record, lines 8 to 20
-// to the grabber record. Read once at start-up; written by the settings
+// to the grabber record, line 21 (encoder jobs at once) to the environment
+// record again; a file of 20 lines reads as one job at a time. Read once at start-up; written by the settings
 // dialog's "Save", from its working copies. UI thread only.
 #pragma once
 

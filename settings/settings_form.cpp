@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "sessions/message_boxes.h"
+#include "settings/encoder_jobs.h"
 #include "settings/chosen_paths.h"
 #include "settings/leech_help.h"
 #include "settings/optical_drives.h"
@@ -86,6 +87,7 @@ void TSettingsForm::bindControls() {
   connect(ui_->RadioMode2Background, &QRadioButton::toggled, this, &TSettingsForm::RadioMode2OnClick);
   connect(ui_->CheckBoxBeep, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxBeepOnClick);
   connect(ui_->CheckBoxLowPriority, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxLowPriorityOnClick);
+  connect(ui_->SpinEncoderJobs, &QSpinBox::valueChanged, this, &TSettingsForm::SpinEncoderJobsOnChange);
   connect(ui_->CheckBox1, &QCheckBox::toggled, this, &TSettingsForm::CheckBox1OnClick);
   connect(ui_->CheckBox2, &QCheckBox::toggled, this, &TSettingsForm::CheckBox2OnClick);
   connect(ui_->CheckBoxRawOutput, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxRawOutputOnClick);
@@ -200,13 +202,18 @@ void TSettingsForm::fillPage(int page) {
 void TSettingsForm::fillGeneral() {
   const TEnvSet& env = working_->env;
   const QSignalBlocker b1(ui_->RadioMode1FullScreen), b2(ui_->RadioMode2Background), b3(ui_->CheckBoxBeep),
-      b4(ui_->CheckBoxLowPriority);
+      b4(ui_->CheckBoxLowPriority), b5(ui_->SpinEncoderJobs);
   QRadioButton* const encoders[] = {ui_->RadioEncoderOS2, ui_->RadioEncoderDOS, ui_->RadioEncoderToMPG};
   encoders[std::min<int>(env.Encoder, 2)]->setChecked(true);
   (env.FullScreen ? ui_->RadioMode1FullScreen : ui_->RadioMode1Window)->setChecked(true);
   (env.Background ? ui_->RadioMode2Background : ui_->RadioMode2Foreground)->setChecked(true);
   ui_->CheckBoxBeep->setChecked(env.Beep);
   ui_->CheckBoxLowPriority->setChecked(env.LowPriority);
+  // The cores are asked again on every opening: the process may have
+  // been moved to fewer since the file was read.
+  const int cores = AvailableCores();
+  ui_->SpinEncoderJobs->setMaximum(cores);
+  ui_->SpinEncoderJobs->setValue(ClampEncoderJobs(env.EncoderJobs, cores));
   showDriveChoices();
 }
 
@@ -256,6 +263,10 @@ void TSettingsForm::CheckBoxBeepOnClick() {
 }
 void TSettingsForm::CheckBoxLowPriorityOnClick() {
   if (working_) working_->env.LowPriority = ui_->CheckBoxLowPriority->isChecked();
+}
+
+void TSettingsForm::SpinEncoderJobsOnChange(int jobs) {
+  if (working_) working_->env.EncoderJobs = jobs;
 }
 
 void TSettingsForm::DriveComboBox1OnChange(int index) {

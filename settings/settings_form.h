@@ -74,6 +74,7 @@ public:
   void RadioMode2OnClick();
   void CheckBoxBeepOnClick();
   void CheckBoxLowPriorityOnClick();
+  void SpinEncoderJobsOnChange(int jobs);
   void CheckBox1OnClick();
   void CheckBox2OnClick();
   void CheckBoxRawOutputOnClick();

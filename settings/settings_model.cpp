@@ -1,5 +1,6 @@
 #include "settings/settings_model.h"
 
+#include "settings/encoder_jobs.h"
 #include "settings/ini_lines.h"
 
 namespace tonvik {
@@ -34,7 +35,16 @@ void TEnvSet::WriteTo(IniLineWriter& out) const {
   out.numberLine(Encoder);
 }
 
+void TEnvSet::ReadJobsFrom(IniLineReader& in) {
+  EncoderJobs = EncoderJobsFromLine(in.textLine(), AvailableCores());
+}
+
+void TEnvSet::WriteJobsTo(IniLineWriter& out) const {
+  out.numberLine(EncoderJobs);
+}
+
 void TEnvSet::CopyTo(TEnvSet& other) const {
+  other.EncoderJobs = EncoderJobs;
   other.OutPath = OutPath;
   other.OutPathSlashed = OutPathSlashed;
   other.FullScreen = FullScreen;

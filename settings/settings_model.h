@@ -36,9 +36,14 @@ public:
   std::string OutPath;
   std::string OutPathSlashed;
   std::uint8_t Encoder = 0;
+  // Encoder jobs at once, 1 .. AvailableCores(); line 21 of the file.
+  int EncoderJobs = 1;
 
   void ReadFrom(IniLineReader& in);
   void WriteTo(IniLineWriter& out) const;
+  // Line 21, after the grabber's lines.
+  void ReadJobsFrom(IniLineReader& in);
+  void WriteJobsTo(IniLineWriter& out) const;
   void CopyTo(TEnvSet& other) const;
   void DeriveOutPathSlashed();
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "settings/encoder_jobs.h"
 #include "settings/settings_file.h"
 #include "tests/child_run.h"
 #include "tests/temp_dir.h"
@@ -51,7 +53,7 @@ Records exampleRecords() {
 
 const std::vector<std::string> kExampleLines = {
     "l3enc.exe", "c:\\", "W", "F", "Y", "H", "0", "c:\\", "c:\\", "D:",
-    "Abort", "DontOverride", "wav", "1", "27", "5", "5", "3", "9", "64"};
+    "Abort", "DontOverride", "wav", "1", "27", "5", "5", "3", "9", "64", "1"};
 
 std::string joined(const std::vector<std::string>& lines, const std::string& end) {
   std::string text;
@@ -105,6 +107,9 @@ TEST(SettingsFile, EachLineReadsByItsRule) {
   const auto spinUp = [](const Records& r) { return std::to_string(r.leech.SpinUpDelay); };
   const auto burst = [](const Records& r) { return std::to_string(r.leech.SectorBurst); };
   const auto buffer = [](const Records& r) { return std::to_string(r.leech.BufferSize); };
+  const auto jobs = [](const Records& r) { return std::to_string(r.env.EncoderJobs); };
+  const std::string cores = std::to_string(AvailableCores());
+  const std::string twoOrCores = std::to_string(std::min(2, AvailableCores()));
   const std::string longPath = "/" + std::string(300, 'p') + "/";
   const Case cases[] = {
       {2, "  /music with blanks/  ", outPath, "  /music with blanks/  "},
@@ -136,6 +141,15 @@ TEST(SettingsFile, EachLineReadsByItsRule) {
       {15, "70000", burst, "0"},
       {20, "70000", buffer, "70000"},
       {20, "$1300", buffer, "4864"},
+      {21, "2", jobs, twoOrCores},
+      {21, " $2 ", jobs, twoOrCores},
+      {21, "1", jobs, "1"},
+      {21, "0", jobs, "1"},
+      {21, "-4", jobs, "1"},
+      {21, "two", jobs, "1"},
+      {21, "", jobs, "1"},
+      {21, "9999", jobs, cores},
+      {21, "99999999999999999999", jobs, "1"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = kExampleLines;
@@ -153,6 +167,15 @@ TEST(SettingsFile, EncoderChoiceOnlyChangesOnADigitFromZeroToTwo) {
   EXPECT_EQ(r.env.Encoder, 1);
   ReadIniText(joined({"a", "b"}, "\r\n"), r.encoder, r.env, r.leech);
   EXPECT_EQ(r.env.Encoder, 1) << "a missing line 7 leaves the choice as it was";
+}
+
+TEST(SettingsFile, TwentyLineFileOfEarlierVersionsRunsOneJobAtATime) {
+  const std::vector<std::string> first20(kExampleLines.begin(), kExampleLines.begin() + 20);
+  Records r;
+  r.env.EncoderJobs = AvailableCores();
+  ReadIniText(joined(first20, "\r\n"), r.encoder, r.env, r.leech);
+  EXPECT_EQ(r.env.EncoderJobs, 1);
+  EXPECT_EQ(r.leech.BufferSize, 64) << "the older lines read as before";
 }
 
 TEST(SettingsFile, ShortFileReadsMissingLinesAsEmptyAndSucceeds) {
@@ -197,6 +220,7 @@ TEST(SettingsFile, SaveAndReloadKeepsEveryStoredField) {
   saved.env.Beep = false;
   saved.env.LowPriority = true;
   saved.env.Encoder = 2;
+  saved.env.EncoderJobs = AvailableCores();
   saved.leech.LeechPath = "/" + std::string(400, 'L') + "/";
   saved.leech.TempPath = "/tmp/r\xc3\xa4ume/";
   saved.leech.CDDrive = "/home/ann/discs/album.cue";
@@ -220,6 +244,7 @@ TEST(SettingsFile, SaveAndReloadKeepsEveryStoredField) {
   EXPECT_EQ(loaded.env.OutPathSlashed, saved.env.OutPath);
   EXPECT_EQ(loaded.leech.LeechPath, saved.leech.LeechPath);
   EXPECT_EQ(loaded.leech.BufferSize, 2147483647);
+  EXPECT_EQ(loaded.env.EncoderJobs, AvailableCores());
 }
 
 TEST(SettingsFile, SaveReplacesTheWholeOldFile) {

@@ -96,8 +96,10 @@ TEST(SettingsModel, CopyToCopiesOnlyTheDialogFields) {
   envFrom.FullScreen = envFrom.Background = envFrom.Beep = envFrom.LowPriority = true;
   envFrom.EraseAfterEncoding = true;
   envFrom.Encoder = 2;
+  envFrom.EncoderJobs = 3;
   envTo.Encoder = 1;
   envFrom.CopyTo(envTo);
+  EXPECT_EQ(envTo.EncoderJobs, 3);
   EXPECT_EQ(envTo.OutPath, "/music/");
   EXPECT_EQ(envTo.OutPathSlashed, "/music/");
   EXPECT_TRUE(envTo.FullScreen && envTo.Background && envTo.Beep && envTo.LowPriority);

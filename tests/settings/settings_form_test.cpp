@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "settings/encoder_jobs.h"
 #include "settings/settings_file.h"
 #include "settings/settings_startup.h"
 #include "tests/settings/settings_form_driver.h"
@@ -242,6 +244,29 @@ TEST(SettingsForm, GeneralPageControlsWriteTheirFields) {
   EXPECT_TRUE(d.live.EnvSet.LowPriority);
 }
 
+TEST(SettingsForm, EncoderJobsRangeOverTheCoresAndSaveStoresThem) {
+  const int cores = AvailableCores();
+  SettingsFormDriver d;
+  storedSettings(d.live);
+  d.live.EnvSet.EncoderJobs = cores + 5;  // a file from a bigger machine, read before the move
+  EXPECT_TRUE(d.open(kGeneralPage, [&] {
+    auto* spin = d.find<QSpinBox>("SpinEncoderJobs");
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), cores);
+    EXPECT_EQ(spin->value(), cores);
+    spin->setFocus();
+    for (int i = 0; i <= cores / 10; ++i) QTest::keyClick(spin, Qt::Key_PageDown);  // never below 1
+    EXPECT_EQ(spin->value(), 1);
+    QTest::keyClick(spin, Qt::Key_Up);
+    d.click("Button1");
+  }));
+  const int expected = std::min(2, cores);
+  EXPECT_EQ(d.live.EnvSet.EncoderJobs, expected);
+  EXPECT_EQ(readBack(d.dir.path()).env.EncoderJobs, expected);
+  const std::string text = ReadFile(d.iniPath());
+  EXPECT_EQ(text.substr(text.size() - 3), std::to_string(expected) + "\r\n") << "line 21 ends the file";
+}
+
 TEST(SettingsForm, DriveBoxListsTheDrivesKeepsTheCurrentOneAndTakesADiscImage) {
   SettingsFormDriver d;
   storedSettings(d.live);
@@ -412,8 +437,11 @@ TEST(SettingsForm, EveryControlHasAnAccessibleName) {
   EXPECT_FALSE(d.open(kGeneralPage, [&] {
     for (QWidget* widget : d.form->findChildren<QWidget*>()) {
       if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QAbstractSlider*>(widget) &&
-          !qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget))
+          !qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget) &&
+          !qobject_cast<QAbstractSpinBox*>(widget))
         continue;
+      // A spin box's text field is its own part: the spin box carries the name.
+      if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget())) continue;
       if (widget->objectName().isEmpty()) continue;  // Qt's own parts: the tab bar's scroll arrows
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
       ASSERT_TRUE(accessible) << widget->objectName().toStdString();
@@ -425,6 +453,7 @@ TEST(SettingsForm, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(name("TrackBar5"), "Jitter Match");
     EXPECT_EQ(name("Edit11"), "Jitter Match");
     EXPECT_EQ(name("Edit5"), "OutPut:");
+    EXPECT_EQ(name("SpinEncoderJobs"), "Encoder jobs at once");
     d.click("Button2");
   }));
 }
