@@ -241,7 +241,9 @@ void GrabLoop::sessionEnded(std::uint16_t session) {
   if (session == p_.settings.LeechSet.LeechSession) {
     if (phase_ == Phase::Querying) LeechScanTimerOnTimer();
     if (phase_ == Phase::Grabbing) LeechGrabTimerOnTimer();
-  } else if (phase_ == Phase::Grabbing && session == p_.settings.RunParam.EncoderSession) {
+  } else if (phase_ == Phase::Grabbing) {
+    // Any encoder job's end may be the run's: with several at once the
+    // last to end need not be the last started.
     LeechGrabTimerOnTimer();
   }
 }

@@ -1,9 +1,11 @@
 #include "encoding/encoding_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "encoding/encoder_job.h"
 #include "outside/encoder_interface.h"
@@ -48,6 +50,11 @@ bool EncodingRun::askAboutErasing() {
   return true;
 }
 
+int EncodingRun::jobsAtOnce() const {
+  // The file's reader and the dialog keep it within the cores.
+  return std::max(1, p_.settings.EnvSet.EncoderJobs);
+}
+
 void EncodingRun::BitBtnRunOnClick() {
   if (active()) return;
   if (p_.list.empty()) {
@@ -57,14 +64,17 @@ void EncodingRun::BitBtnRunOnClick() {
   if (!askAboutErasing()) return;
   p_.view.DISABLEUI();
   for (std::size_t i = 0; i < p_.list.count(); ++i) p_.list.setSelected(i, false);
+  jobs_.clear();
   writtenThisRun_.clear();
+  failure_.reset();
+  startFailure_.reset();
   entriesAtRun_ = p_.list.count();
   jobsDone_ = 0;
   RunStopped = false;  // the worker clears it too, but the UI may look first
 
   // The worker only starts the process: selecting the entry and starting
   // the timer stay on the UI thread.
-  PreparedJob first = prepareJob();
+  PreparedJob first = prepareJob(0);
   launching_ = true;
   stopWhenLaunched_ = false;
   if (worker_.joinable()) worker_.join();
@@ -77,29 +87,58 @@ void EncodingRun::BitBtnRunOnClick() {
 void EncodingRun::jobLaunched(std::uint16_t session, bool firstJob) {
   launching_ = false;
   p_.settings.RunParam.EncoderSession = session;
+  const auto started = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return !job.launched; });
   if (stopWhenLaunched_) {
     // "Now" came while the job was still starting.
     stopWhenLaunched_ = false;
-    job_.reset();
+    if (started != jobs_.end()) jobs_.erase(started);
     if (session != 0) p_.sessions.StopSession(session);
     return;
   }
-  if (firstJob) p_.timer.start(kCheckIntervalMs);
+  if (started != jobs_.end()) {
+    started->session = session;
+    started->launched = true;
+  }
+  if (firstJob) {
+    p_.timer.start(kCheckIntervalMs);
+    fillSlots();
+  }
   // Started from the worker, the job may have ended, and been told of,
   // before the run knew its session.
   if (session != 0 && p_.sessions.SessionEnded(session)) p_.ui.post([this, session] { sessionEnded(session); });
 }
 
-EncodingRun::PreparedJob EncodingRun::prepareJob() {
-  p_.list.setSelected(0, true);
-  job_ = p_.list.idAt(0);
+std::optional<std::size_t> EncodingRun::nextWaitingEntry() const {
+  for (std::size_t i = 0; i < p_.list.count(); ++i) {
+    const EntryId id = p_.list.idAt(i);
+    if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.entry == id; })) return i;
+  }
+  return std::nullopt;
+}
+
+int EncodingRun::freeSlot() const {
+  // The lowest slot no running job holds: with one job at a time that is
+  // always "stderr.tmp", as it always was.
+  for (int slot = 0;; ++slot)
+    if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.slot == slot; })) return slot;
+}
+
+EncodingRun::PreparedJob EncodingRun::prepareJob(std::size_t index) {
+  p_.list.setSelected(index, true);
   LiveSettings& s = p_.settings;
-  PreparedJob prepared{BuildEncoderJob(p_.list.entry(0), s.EncoderSet, s.EnvSet, s.RunParam, s.StartDir),
+  Job job;
+  job.entry = p_.list.idAt(index);
+  job.slot = freeSlot();
+  job.entryText = p_.list.entry(index);
+  PreparedJob prepared{BuildEncoderJob(job.entryText, s.EncoderSet, s.EnvSet, s.RunParam, s.StartDir, job.slot),
                        s.EnvSet.FullScreen, s.EnvSet.Background, s.EnvSet.LowPriority};
+  job.mp3Key = sameFileKey(prepared.job.outputPath);
+  job.reportPath = prepared.job.reportPath;
+  job.progressPath = prepared.job.progressPath;
+  job.commandLine = prepared.job.command.text;
   commandLine_ = prepared.job.command.text;
   encoderSwitches_ = prepared.job.switches;
-  jobMp3_ = sameFileKey(prepared.job.outputPath);
-  running_ = {p_.list.entry(0), prepared.job.progressPath};
+  jobs_.push_back(std::move(job));
   return prepared;
 }
 
@@ -110,110 +149,164 @@ std::uint16_t EncodingRun::launch(const PreparedJob& prepared) {
       .session;
 }
 
-void EncodingRun::StartJob() {
-  const PreparedJob prepared = prepareJob();
-  if (const auto earlier = writtenThisRun_.find(jobMp3_); earlier != writtenThisRun_.end()) {
+void EncodingRun::fillSlots() {
+  while (!RunStopped && !failure_ && p_.timer.isActive() && jobs_.size() < static_cast<std::size_t>(jobsAtOnce())) {
+    const std::optional<std::size_t> next = nextWaitingEntry();
+    if (!next || !StartJob(*next)) return;
+  }
+}
+
+bool EncodingRun::StartJob(std::size_t index) {
+  const std::string entry = p_.list.entry(index);
+  const std::string mp3 = Mp3PathFor(entry, p_.settings.EnvSet.OutPathSlashed);
+  const std::string mp3Key = sameFileKey(mp3);
+  if (const auto earlier = writtenThisRun_.find(mp3Key); earlier != writtenThisRun_.end()) {
     // Two entries named alike up to their first dot: encoding this one
     // would replace the MP3 of one that may already be erased. It stays
     // on the list, its input untouched.
-    const std::string entry = p_.list.entry(0);
-    job_.reset();
-    p_.list.setSelected(0, false);
-    endWithError();
-    p_.messages.Inform(CutShortString("Cannot encode " + entry + ": its MP3 " + prepared.job.outputPath +
-                                      " was made from " + earlier->second + " in this run!"));
-    return;
+    failRun(CutShortString("Cannot encode " + entry + ": its MP3 " + mp3 + " was made from " + earlier->second +
+                           " in this run!"));
+    return false;
   }
+  // A running job writes that MP3 just now: this entry waits for it to
+  // end, and is then refused as above.
+  if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.mp3Key == mp3Key; })) return false;
+  const PreparedJob prepared = prepareJob(index);
   launching_ = true;
   stopWhenLaunched_ = false;
   jobLaunched(launch(prepared), false);
+  return true;
 }
 
-LastTwoLines EncodingRun::readReport() const {
-  // A report that cannot be read holds no banner: the job counts as failed.
-  return ReadLastTwoLines(p_.settings.StartDir + kEncoderReportFile).value_or(LastTwoLines{});
+EncodingRun::Job* EncodingRun::jobOfSession(std::uint16_t session) {
+  for (Job& job : jobs_)
+    if (job.launched && job.session == session) return &job;
+  return nullptr;
 }
 
-std::string EncodingRun::failureReport(const LastTwoLines& report, int signal) const {
+std::string EncodingRun::failureReport(const Job& job, const LastTwoLines& report, int signal) const {
   std::string text;
   if (signal != 0)
     text = "Encoder stopped by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")!\n\r";
-  text += "Command Line:\n\r" + commandLine_ + "\n\rEncoder reports:\n\r" + report.prev + "\n\r" + report.last;
+  text += "Command Line:\n\r" + job.commandLine + "\n\rEncoder reports:\n\r" + report.prev + "\n\r" + report.last;
   return CutShortString(text);
 }
 
-std::optional<std::string> EncodingRun::DELETEENCODEDFILE() {
-  const std::optional<std::size_t> index = job_ ? p_.list.indexOf(*job_) : std::nullopt;
-  job_.reset();
+std::optional<std::string> EncodingRun::DELETEENCODEDFILE(const Job& job, bool erase) {
+  const std::optional<std::size_t> index = p_.list.indexOf(job.entry);
   // The user may have removed the job's entry meanwhile: then there is
   // nothing to remove, and no other entry takes its place.
   if (!index) return std::nullopt;
   const std::string input = p_.list.entry(*index);
   p_.list.remove(*index);
-  if (p_.settings.EnvSet.EraseAfterEncoding && !RunStopped && std::remove(input.c_str()) != 0 && errno != ENOENT)
+  if (erase && p_.settings.EnvSet.EraseAfterEncoding && !RunStopped && std::remove(input.c_str()) != 0 &&
+      errno != ENOENT)
     return CutShortString("Cannot erase " + input + ": " + std::strerror(errno));
   return std::nullopt;
 }
 
-void EncodingRun::endWithError() {
-  p_.view.ENABLEUI();
-  p_.timer.stop();
-  RunStopped = true;
+void EncodingRun::failRun(std::string report) {
+  if (!failure_) failure_ = std::move(report);
 }
 
 void EncodingRun::TimerCheckOnTimer() {
   // A tick left over from before the timer stopped, or one that arrives
   // while a box opened by a job start is showing, has nothing to do.
   if (!p_.timer.isActive() || launching_) return;
-  const std::uint16_t session = p_.settings.RunParam.EncoderSession;
-  if (!p_.sessions.SessionEnded(session)) return;
-  if (job_ && !RunStopped)
-    judgeEndedJob(session);
-  else
-    endRun();
+  // Only the jobs running when the tick came are judged in it: a start
+  // that fails in this tick ends the run at the next one, as it always did.
+  std::vector<EntryId> running;
+  for (const Job& job : jobs_)
+    if (job.launched) running.push_back(job.entry);
+  for (;;) {
+    if (!p_.timer.isActive() || launching_) return;
+    const auto ended = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& job) {
+      return job.launched && std::find(running.begin(), running.end(), job.entry) != running.end() &&
+             p_.sessions.SessionEnded(job.session);
+    });
+    if (ended == jobs_.end()) break;
+    const Job job = *ended;
+    jobs_.erase(ended);
+    if (job.session == 0)
+      dropStartFailedJob(job);
+    else
+      judgeEndedJob(job);
+    goOn();
+  }
+  if (jobs_.empty()) goOn();
 }
 
 void EncodingRun::sessionEnded(std::uint16_t session) {
-  if (session != 0 && session == p_.settings.RunParam.EncoderSession) TimerCheckOnTimer();
+  if (session != 0 && jobOfSession(session)) TimerCheckOnTimer();
 }
 
-void EncodingRun::judgeEndedJob(std::uint16_t session) {
-  const LastTwoLines report = readReport();
+void EncodingRun::judgeEndedJob(const Job& job) {
+  // A report that cannot be read holds no banner: the job counts as failed.
+  const LastTwoLines report = ReadLastTwoLines(job.reportPath).value_or(LastTwoLines{});
   // Killed, crashed or cut off by a file-size limit: whatever the report
   // says, the MP3 is not whole.
-  const int signal = p_.sessions.SessionSignal(session);
+  const int signal = p_.sessions.SessionSignal(job.session);
+  const std::optional<std::size_t> index = p_.list.indexOf(job.entry);
   if (signal != 0 || !EncoderSucceeded(report)) {
-    endWithError();
-    DELETEENCODEDFILE();  // the run is stopped: the input stays
-    p_.messages.Inform(failureReport(report, signal));
+    if (!failure_) {
+      DELETEENCODEDFILE(job, false);  // its input stays
+      failure_ = failureReport(job, report, signal);
+    } else if (index) {
+      // Only the first failure is shown: a later one keeps its entry, so
+      // no failed input leaves the list without a word.
+      p_.list.setSelected(*index, false);
+    }
     return;
   }
-  const auto index = p_.list.indexOf(*job_);
-  writtenThisRun_[jobMp3_] = index ? p_.list.entry(*index) : std::string("an entry removed since");
+  writtenThisRun_[job.mp3Key] = index ? p_.list.entry(*index) : std::string("an entry removed since");
   ++jobsDone_;
-  if (const auto eraseFailure = DELETEENCODEDFILE()) {
-    endWithError();
-    p_.messages.Inform(*eraseFailure);
-    return;
-  }
-  // The last job done: nothing more to wait for.
-  if (p_.list.empty())
-    endRun();
-  else
-    StartJob();
+  if (auto eraseFailure = DELETEENCODEDFILE(job, true)) failRun(std::move(*eraseFailure));
 }
 
-// Nothing is running any more: the last job was done (entries added since
-// then wait for the next run), or a start failed.
-void EncodingRun::endRun() {
-  const LastTwoLines report = readReport();
-  const bool failed = !EncoderSucceeded(report);
-  if (failed) RunStopped = true;
+void EncodingRun::dropStartFailedJob(const Job& job) {
+  // The launcher has said why and stopped the run; the entry leaves the
+  // list with its input, and the report the start left is shown at the end.
+  const LastTwoLines report = ReadLastTwoLines(job.reportPath).value_or(LastTwoLines{});
+  if (!EncoderSucceeded(report) && !startFailure_) startFailure_ = failureReport(job, report, 0);
+  DELETEENCODEDFILE(job, false);
+}
+
+void EncodingRun::goOn() {
+  if (!p_.timer.isActive() || launching_) return;  // stopped, ended, or a start under way
+  fillSlots();
+  if (jobs_.empty() && p_.timer.isActive() && !launching_) finishRun();
+}
+
+// Nothing runs any more: the last job was done (entries added since then
+// wait for the next run), a job failed, or a start failed.
+void EncodingRun::finishRun() {
   p_.view.ENABLEUI();
   p_.timer.stop();
-  DELETEENCODEDFILE();  // only an entry whose start failed is left; it is kept
-  if (failed) p_.messages.Inform(failureReport(report, 0));
+  if (failure_) {
+    RunStopped = true;
+    p_.messages.Inform(*std::exchange(failure_, std::nullopt));
+    return;
+  }
+  if (startFailure_) {
+    RunStopped = true;
+    p_.messages.Inform(*std::exchange(startFailure_, std::nullopt));
+  }
   if (p_.settings.EnvSet.Beep) p_.tones.play(kEndOfRunTones);
+}
+
+void EncodingRun::stopRunningJobs() {
+  // The run forgets its jobs before any stop can show a box.
+  std::vector<std::uint16_t> sessions;
+  for (auto job = jobs_.begin(); job != jobs_.end();) {
+    if (job->launched) {
+      if (job->session != 0) sessions.push_back(job->session);
+      job = jobs_.erase(job);
+    } else {
+      ++job;  // still starting: stopped as soon as its start returns
+    }
+  }
+  if (launching_) stopWhenLaunched_ = true;
+  for (const std::uint16_t session : sessions) p_.sessions.StopSession(session);
 }
 
 void EncodingRun::MenuItem20OnClick() {
@@ -221,28 +314,31 @@ void EncodingRun::MenuItem20OnClick() {
   p_.timer.stop();
   RunStopped = true;
   p_.view.ENABLEUI();
-  if (launching_) {
-    stopWhenLaunched_ = true;  // stopped as soon as its start returns
-    return;
-  }
-  job_.reset();
-  p_.sessions.StopSession(p_.settings.RunParam.EncoderSession);
+  std::optional<std::string> unseenFailure = std::exchange(failure_, std::nullopt);
+  stopRunningJobs();
+  // A job that failed while others ran has not been reported yet.
+  if (unseenFailure) p_.messages.Inform(*unseenFailure);
 }
 
 void EncodingRun::MenuItem21OnClick() {
   // While draining, or after a failed start, no job is running: the
   // entries added meanwhile wait for the next run.
-  if (!active() || asking_ || !job_ || RunStopped) return;
+  if (!active() || asking_ || jobs_.empty() || RunStopped) return;
   const bool timerWasRunning = p_.timer.isActive();
   p_.timer.stop();
-  for (std::size_t i = p_.list.count(); i-- > 0;)
-    if (p_.list.idAt(i) != *job_) p_.list.remove(i);
+  for (std::size_t i = p_.list.count(); i-- > 0;) {
+    const EntryId id = p_.list.idAt(i);
+    if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.entry == id; })) p_.list.remove(i);
+  }
   if (timerWasRunning) p_.timer.start(kCheckIntervalMs);
 }
 
 std::vector<RunningJob> EncodingRun::runningJobs() const {
-  if (!job_ || launching_ || RunStopped) return {};
-  return {running_};
+  std::vector<RunningJob> running;
+  if (!p_.timer.isActive() || RunStopped) return running;
+  for (const Job& job : jobs_)
+    if (job.launched && job.session != 0) running.push_back({job.entryText, job.progressPath});
+  return running;
 }
 
 bool EncodingRun::BitBtnExitOnClick() {

@@ -5,11 +5,17 @@
 // job fails or the user stops. UI thread; the first job of a run is
 // started from a short-lived worker thread, which touches no widget.
 //
-// The run remembers the entry of the job it started, so whatever the user
-// does to the list meanwhile, only the input of a job that ended with the
-// banner is ever erased, and no other entry is skipped or removed. It also
-// remembers the MP3s its jobs wrote and never starts a job that would
-// overwrite one of them.
+// With "Encoder jobs at once" above 1, up to that many entries from the
+// top run at the same time, each with its own report file; each is judged
+// when its own session ends. A failure starts no new job: the running
+// ones end and are judged as usual, then the failure is reported and the
+// run ends.
+//
+// The run remembers the entry of each job it started, so whatever the
+// user does to the list meanwhile, only the input of a job that ended
+// with the banner is ever erased, and no other entry is skipped or
+// removed. It also remembers the MP3s its jobs wrote and never starts a
+// job that would overwrite one of them, or one a running job is writing.
 //
 // A message box runs the event loop, so a tick or a call from the CD
 // window can arrive while one is open: every handler puts the run's state
@@ -65,17 +71,19 @@ public:
   void BitBtnRunOnClick();
   void TimerCheckOnTimer();
   // The launcher says a session has ended: the check tick, now, when it
-  // is the running job's.
+  // is one of the run's jobs.
   void sessionEnded(std::uint16_t session);
-  // "Stop Encoding", "Now": the list stays as it is.
+  // "Stop Encoding", "Now": every running job stopped, the list as it is.
   void MenuItem20OnClick();
-  // "Stop Encoding", "On Song Completed": only the running job's entry stays.
+  // "Stop Encoding", "On Song Completed": only the running jobs' entries
+  // stay, and they finish.
   void MenuItem21OnClick();
   // Exit: true when the user confirmed.
   bool BitBtnExitOnClick();
 
   // A run is going, being started, or waiting for the erase question.
   bool active() const { return p_.timer.isActive() || launching_ || asking_; }
+  // The command line and switches of the job started last.
   const std::string& CommandLine() const { return commandLine_; }
   const std::string& EncoderSwitches() const { return encoderSwitches_; }
 
@@ -87,34 +95,61 @@ public:
   std::size_t jobsDone() const { return jobsDone_; }
 
 private:
+  struct Job {
+    EntryId entry = 0;
+    int slot = 0;
+    std::uint16_t session = 0;  // 0: not started yet, or its start failed
+    bool launched = false;
+    std::string entryText;
+    std::string mp3Key;
+    std::string reportPath;
+    std::string progressPath;
+    std::string commandLine;
+  };
   struct PreparedJob;
+
   // False when the erase question was answered with the list emptied
   // meanwhile.
   bool askAboutErasing();
-  PreparedJob prepareJob();
+  int jobsAtOnce() const;
+  // The first entry from the top that no job is encoding, if any.
+  std::optional<std::size_t> nextWaitingEntry() const;
+  int freeSlot() const;
+  PreparedJob prepareJob(std::size_t index);
   // Starts the prepared job's session; safe off the UI thread.
   std::uint16_t launch(const PreparedJob& prepared);
-  void StartJob();
   void jobLaunched(std::uint16_t session, bool firstJob);
-  void judgeEndedJob(std::uint16_t session);
-  void endRun();
+  // Starts jobs for waiting entries until every slot is taken, unless the
+  // run is stopped or has failed.
+  void fillSlots();
+  // False when no job was started: the entry is refused, or waits for a
+  // running job that writes the same MP3.
+  bool StartJob(std::size_t index);
+  Job* jobOfSession(std::uint16_t session);
+  void judgeEndedJob(const Job& job);
+  void dropStartFailedJob(const Job& job);
+  void failRun(std::string report);
+  // After a job has left: more jobs, or the end of the run once none runs.
+  void goOn();
+  void finishRun();
+  void stopRunningJobs();
   // Removes the job's entry, erasing its input first when asked and the
   // run was not stopped. The text of a failed erase, or nothing.
-  std::optional<std::string> DELETEENCODEDFILE();
-  LastTwoLines readReport() const;
-  std::string failureReport(const LastTwoLines& report, int signal) const;
-  void endWithError();
+  std::optional<std::string> DELETEENCODEDFILE(const Job& job, bool erase);
+  std::string failureReport(const Job& job, const LastTwoLines& report, int signal) const;
 
   EncodingRunParts p_;
-  std::optional<EntryId> job_;
-  std::string jobMp3_;
-  RunningJob running_;
-  std::size_t entriesAtRun_ = 0;
-  std::size_t jobsDone_ = 0;
+  std::vector<Job> jobs_;  // oldest first
   // MP3 -> input, for every job of this run that ended with the banner.
   std::map<std::string, std::string> writtenThisRun_;
+  // The first failure of this run, shown once no job runs any more.
+  std::optional<std::string> failure_;
+  // A failed start's report, shown at the run's end, which keeps its tones.
+  std::optional<std::string> startFailure_;
   std::string commandLine_;
   std::string encoderSwitches_;
+  std::size_t entriesAtRun_ = 0;
+  std::size_t jobsDone_ = 0;
   bool launching_ = false;
   bool stopWhenLaunched_ = false;
   bool asking_ = false;

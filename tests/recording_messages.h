@@ -53,6 +53,12 @@ public:
     return all;
   }
 
+  // Forgets what was shown so far, so a test can look at one step alone.
+  void clear() {
+    std::lock_guard lock(mutex_);
+    shown_.clear();
+  }
+
   std::function<void()> whileOpen;
 
 private:

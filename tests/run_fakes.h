@@ -156,6 +156,19 @@ public:
     if (!last.command.stdoutFile.empty()) WriteFile(last.command.stdoutFile, outText);
     running_.erase(last.session);
   }
+  // Ends the session, leaving the text in its redirected standard error,
+  // as if its program exited or (signal not 0) died of the signal.
+  void finish(std::uint16_t session, const std::string& errText, int signal = 0) {
+    std::lock_guard lock(mutex_);
+    for (const Start& start : starts)
+      if (start.session == session && !start.command.stderrFile.empty()) WriteFile(start.command.stderrFile, errText);
+    running_.erase(session);
+    if (signal != 0) killedBy_[session] = signal;
+  }
+  bool running(std::uint16_t session) {
+    std::lock_guard lock(mutex_);
+    return running_.contains(session);
+  }
   // Ends the last session as if its program died of the signal, after
   // leaving the texts in its files.
   void killLast(int signal, const std::string& errText, const std::string& outText = {}) {

@@ -183,5 +183,74 @@ TEST_F(RealEncodingRun, TheEncodersEndsAloneCarryTheRunToItsEnd) {
   EXPECT_TRUE(messages.texts().empty());
 }
 
+// Three encoders at once, each told apart by its length: every MP3 holds
+// its own input's sound, whole, and only inputs whose own job ended with
+// the banner are erased, whatever job failed beside them.
+TEST_F(RealEncodingRun, SeveralJobsAtOnceWriteEachMp3FromItsOwnInput) {
+  struct Case {
+    const char* name;
+    int broken;  // index of an input the encoder refuses, or -1
+  };
+  for (const Case& c : {Case{"all good", -1}, Case{"the second refused", 1}}) {
+    SCOPED_TRACE(c.name);
+    ui.runPending();  // the last case's late words on ended sessions
+    TempDir caseDir;
+    settings.StartDir = caseDir.path();
+    settings.EnvSet.OutPath = caseDir.path() + "mp3/";
+    settings.EnvSet.DeriveOutPathSlashed();
+    fs::create_directory(settings.EnvSet.OutPath);
+    settings.EnvSet.EraseAfterEncoding = true;
+    settings.EnvSet.EncoderJobs = 3;
+    messages.answerNext(true);
+    messages.clear();
+    tones.played.clear();
+    panel.riffInput = true;
+    panel.CheckBox1OnClick();
+    std::vector<std::string> inputs;
+    for (int n = 0; n < 5; ++n) {
+      const std::string path = caseDir.path() + "song " + std::to_string(n) + ".wav";
+      if (n == c.broken)
+        WriteFile(path, "no wave at all");
+      else
+        writeWav(path, tone(44100, 2, 0.5 + n), 2, 44100);
+      inputs.push_back(path);
+      list.append(path);
+    }
+
+    const SessionEndsPosted told(launcher, ui, [&](std::uint16_t session) { encoding.sessionEnded(session); });
+    runToTheEnd();
+    ASSERT_FALSE(encoding.active());
+    for (int n = 0; n < 5; ++n) {
+      const std::string mp3 = settings.EnvSet.OutPath + "song " + std::to_string(n) + ".mp3";
+      if (n == c.broken) {
+        EXPECT_TRUE(fs::exists(inputs[n]));
+        EXPECT_FALSE(fs::exists(mp3));
+        continue;
+      }
+      // After a failure no new job starts: the inputs not yet begun stay.
+      const Mp3Contents contents = probeMp3(mp3);
+      if (!contents.valid) {
+        EXPECT_TRUE(c.broken >= 0 && fs::exists(inputs[n])) << n;
+        continue;
+      }
+      EXPECT_EQ(contents.framesPerChannel(), static_cast<long long>((0.5 + n) * 44100)) << n;
+      EXPECT_FALSE(fs::exists(inputs[n])) << n << " was encoded whole, then erased as asked";
+    }
+    EXPECT_TRUE(fs::exists(caseDir.path() + "stderr3.tmp")) << "three jobs ran side by side";
+    if (c.broken < 0) {
+      EXPECT_TRUE(list.empty());
+      EXPECT_EQ(messages.texts().size(), 1u) << "only the erase question";
+      EXPECT_EQ(tones.played.size(), 1u);
+    } else {
+      const auto texts = messages.texts();
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_NE(texts[1].find(inputs[c.broken]), std::string::npos) << texts[1];
+      EXPECT_TRUE(tones.played.empty());
+      EXPECT_FALSE(list.contains(inputs[c.broken]));
+    }
+    list.removeAll();
+  }
+}
+
 }  // namespace
 }  // namespace tonvik
