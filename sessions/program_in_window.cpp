@@ -1,12 +1,14 @@
 #include "sessions/program_in_window.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -14,13 +16,18 @@
 #include "sessions/child_exec.h"
 #include "sessions/report_files.h"
 #include "sessions/run_reports.h"
+#include "sessions/stdout_copy.h"
 
 namespace tonvik {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Taken one by one with sigwaitinfo, not by handlers: the program's end,
+// How long the output already sent may take to reach the copy and the
+// terminal once the program has ended.
+constexpr std::chrono::milliseconds kFinalCopyLimit{1000};
+
+// Kept blocked and taken one by one, not by handlers: the program's end,
 // and the hang-up or termination that asks to end it.
 sigset_t awaitedSignals() {
   sigset_t set;
@@ -67,14 +74,21 @@ int startProgram(const WindowedProgram& run, int stdoutFd, int stderrFd, pid_t* 
   return 0;
 }
 
-timespec timespecOf(Clock::duration left) {
-  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-  return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+// Takes every awaited signal that is pending; true when one asks for a stop.
+bool takeSignals(const sigset_t& awaited) {
+  bool stopAsked = false;
+  const timespec none{0, 0};
+  for (int signal; (signal = ::sigtimedwait(&awaited, nullptr, &none)) > 0;)
+    stopAsked = stopAsked || signal == SIGHUP || signal == SIGTERM;
+  return stopAsked;
 }
 
-// Waits for the program's end, ending it when asked; returns its wait status.
-int awaitProgram(pid_t program, const WindowedProgram& run, bool stopAtOnce) {
+// Waits for the program's end, ending it when asked and copying its output
+// meanwhile; returns its wait status. The signals stay blocked and are
+// taken as they come; the signalfd only wakes the wait.
+int awaitProgram(pid_t program, const WindowedProgram& run, bool stopAtOnce, StdoutCopy* copy) {
   const sigset_t awaited = awaitedSignals();
+  const UniqueFd signals(::signalfd(-1, &awaited, SFD_CLOEXEC | SFD_NONBLOCK));
   std::optional<Clock::time_point> killAt;
   bool killed = false;
   const auto stop = [&] {
@@ -85,20 +99,24 @@ int awaitProgram(pid_t program, const WindowedProgram& run, bool stopAtOnce) {
   };
   if (stopAtOnce) stop();
   for (;;) {
+    if (takeSignals(awaited)) stop();
     int status = 0;
-    if (::waitpid(program, &status, WNOHANG) == program) return status;
+    if (::waitpid(program, &status, WNOHANG) == program) {
+      if (copy) copy->finish(kFinalCopyLimit);
+      return status;
+    }
     if (killAt && !killed && Clock::now() >= *killAt) {
       ::kill(-program, SIGKILL);
       killed = true;
     }
-    int signal;
+    // Without a signalfd nothing wakes the wait: look again now and then.
+    int timeout = signals ? -1 : 100;
     if (killAt && !killed) {
-      const timespec left = timespecOf(*killAt - Clock::now());
-      signal = ::sigtimedwait(&awaited, nullptr, &left);
-    } else {
-      signal = ::sigwaitinfo(&awaited, nullptr);
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*killAt - Clock::now()).count();
+      timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
     }
-    if (signal == SIGHUP || signal == SIGTERM) stop();
+    pollfd waited[2] = {{signals.get(), POLLIN, 0}, copy ? copy->pollEntry() : pollfd{-1, 0, 0}};
+    if (::poll(waited, 2, timeout) > 0 && copy && waited[1].revents != 0) copy->onReady(waited[1].revents);
   }
 }
 
@@ -118,6 +136,8 @@ int RunProgramInWindow(const WindowedProgram& run) {
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGQUIT, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  // The copy file's size limit ends the copy, not us.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The terminal killed outright, or gone with Tonvik: its tty's hang-up
   // may not reach us, this does.
   ::prctl(PR_SET_PDEATHSIG, SIGHUP);
@@ -133,18 +153,23 @@ int RunProgramInWindow(const WindowedProgram& run) {
       return 127;
     }
   }
+  // A copy that cannot be had leaves the output on the terminal alone.
+  std::unique_ptr<StdoutCopy> copy;
+  if (!run.stdoutFile && run.stdoutCopyFile) copy = StdoutCopy::Open(run.stdoutCopyFile, STDOUT_FILENO);
   // The window went before the program could start: it never runs.
   if (stopAlreadyAsked()) return 127;
 
   pid_t program = 0;
-  if (const int error = startProgram(run, out.fd.get(), err.fd.get(), &program)) {
+  const int programStdout = copy ? copy->programEnd() : out.fd.get();
+  if (const int error = startProgram(run, programStdout, err.fd.get(), &program)) {
     SendRunReport(run.reportFd, {RunReportKind::ExecFailed, error});
     return 127;
   }
+  if (copy) copy->programStarted();
   // Nobody listening: the launcher gave up on this window, and a program
   // left running here would be one nobody knows of.
   const bool listened = SendRunReport(run.reportFd, {RunReportKind::Started, program});
-  const int status = awaitProgram(program, run, !listened);
+  const int status = awaitProgram(program, run, !listened, copy.get());
   SendRunReport(run.reportFd, {RunReportKind::Ended, status});
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

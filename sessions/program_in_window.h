@@ -14,6 +14,9 @@ struct WindowedProgram {
   std::chrono::milliseconds grace{2000};
   const char* stdoutFile = nullptr;      // null: not redirected
   const char* stderrFile = nullptr;
+  // Standard output copied here while the terminal shows it; ignored with
+  // stdoutFile, and left out when it cannot be opened.
+  const char* stdoutCopyFile = nullptr;
   bool idlePriority = false;             // SCHED_IDLE for the program
   char** argv = nullptr;                 // the program's file first, null-terminated
 };

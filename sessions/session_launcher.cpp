@@ -128,8 +128,9 @@ std::optional<SessionLauncher::Launched> SessionLauncher::startInWindow(const st
   if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
   UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
   ::fcntl(readEnd.get(), F_SETFL, O_NONBLOCK);
-  const HelperRequest helper{options_.helperPath, options_.stopGrace, program, command.args,
-                             command.stdoutFile, command.stderrFile, idlePriority};
+  HelperRequest helper{options_.helperPath, options_.stopGrace, program, command.args,
+                       command.stdoutFile, command.stderrFile, idlePriority};
+  if (command.stdoutFile.empty()) helper.stdoutCopyFile = command.stdoutCopyFile;
   // The terminal itself at normal priority: a busy machine must not keep
   // the window from ever coming up.
   const ExecOutcome forked =
@@ -170,7 +171,13 @@ SessionLauncher::Launched SessionLauncher::startDirect(const std::string& progra
                                                        bool idlePriority) {
   std::vector<std::string> argv = {command.program};
   argv.insert(argv.end(), command.args.begin(), command.args.end());
-  const ExecOutcome forked = forkOnForkThread({program, argv, out.fd.get(), err.fd.get(), -1, idlePriority});
+  // The copy is only for the progress shown: one that cannot be opened
+  // leaves the output where it would have gone, with no word of it.
+  ReportFile copy;
+  if (command.stdoutFile.empty() && !command.stdoutCopyFile.empty())
+    copy = OpenReportFile(command.stdoutCopyFile.c_str());
+  const int stdoutFd = copy.error == 0 && copy.fd ? copy.fd.get() : out.fd.get();
+  const ExecOutcome forked = forkOnForkThread({program, argv, stdoutFd, err.fd.get(), -1, idlePriority});
   if (forked.error != 0) return {0, 0, nullptr, {forked.error, {}}};
   return {forked.pid, forked.pid, nullptr, {}};
 }

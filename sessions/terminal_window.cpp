@@ -29,6 +29,7 @@ std::vector<std::string> TerminalCommandLine(const std::string& terminal, const 
                            std::to_string(helper.stopGrace.count())});
   if (helper.idlePriority) line.push_back("--idle");
   if (!helper.stdoutFile.empty()) line.insert(line.end(), {"--stdout", helper.stdoutFile});
+  if (!helper.stdoutCopyFile.empty()) line.insert(line.end(), {"--stdout-copy", helper.stdoutCopyFile});
   if (!helper.stderrFile.empty()) line.insert(line.end(), {"--stderr", helper.stderrFile});
   line.insert(line.end(), {"--", helper.program});
   line.insert(line.end(), helper.args.begin(), helper.args.end());

@@ -31,6 +31,7 @@ struct HelperRequest {
   std::string stderrFile;
   // SCHED_IDLE for the program and what it starts, not for the window.
   bool idlePriority = false;
+  std::string stdoutCopyFile{};  // empty: no copy; ignored with stdoutFile
 };
 
 // The terminal's whole argument list, program first.

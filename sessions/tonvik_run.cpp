@@ -1,7 +1,10 @@
 // tonvik-run: runs inside the terminal window of a windowed session and
 // stays its program's parent, so the launcher hears how the program ended
 // and a closed window or a stop ends the program, not just the terminal.
-//   tonvik-run --status-fd N [--grace MS] [--idle] [--stdout FILE] [--stderr FILE] -- PROGRAM [ARGS...]
+//   tonvik-run --status-fd N [--grace MS] [--idle] [--stdout FILE] [--stdout-copy FILE]
+//              [--stderr FILE] -- PROGRAM [ARGS...]
+// --stdout-copy: the program's output still reaches the terminal, and a
+// copy of it goes to FILE.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +16,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tonvik-run --status-fd N [--grace MS] [--idle] [--stdout FILE] [--stderr FILE] -- PROGRAM "
-               "[ARGS...]\n");
+               "usage: tonvik-run --status-fd N [--grace MS] [--idle] [--stdout FILE] [--stdout-copy FILE] "
+               "[--stderr FILE] -- PROGRAM [ARGS...]\n");
   return 127;
 }
 
@@ -41,6 +44,8 @@ int main(int argc, char* argv[]) {
       run.grace = std::chrono::milliseconds(std::atol(value));
     else if (arg == "--stdout")
       run.stdoutFile = value;
+    else if (arg == "--stdout-copy")
+      run.stdoutCopyFile = value;
     else if (arg == "--stderr")
       run.stderrFile = value;
     else
