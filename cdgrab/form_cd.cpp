@@ -10,6 +10,7 @@
 #include <QItemSelection>
 #include <QPainter>
 
+#include "cdgrab/leech_progress.h"
 #include "ui_form_cd.h"
 
 namespace tonvik {
@@ -27,6 +28,8 @@ const QColor kIdleBackground(Qt::black);
 const QColor kBusyBackground(204, 204, 204);
 // Bright green is unreadable on the busy grey; a dark green keeps the rows legible.
 const QColor kBusyText(0, 96, 0);
+// leech reports every 5 %; a third of a second keeps up with a fast drive.
+constexpr int kProgressRefreshMs = 300;
 
 // The picture on Scan and Leech: a silver disc with a rainbow sheen, the
 // clamping ring and the hole.
@@ -89,6 +92,8 @@ TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
 
   listing_.setOnChanged([this] { showListing(); });
   bindControls();
+  progressRefresh_.setInterval(kProgressRefreshMs);
+  connect(&progressRefresh_, &QTimer::timeout, this, &TFormCD::showGrabProgress);
   // Told on the launcher's thread; the loop hears of it on this one.
   sessionListener_ = parts_.sessions.AddSessionEndedListener(
       [this, ui = uiThread_.poster()](std::uint16_t session) mutable {
@@ -128,6 +133,8 @@ void TFormCD::ENABLEUI() {
   ui_->MenuItem11->setEnabled(false);
   ui_->MenuItem1->setEnabled(true);
   ui_->MenuItem2->setEnabled(true);
+  progressRefresh_.stop();
+  showGrabProgress();
 }
 
 void TFormCD::DISABLEUI() {
@@ -143,6 +150,21 @@ void TFormCD::DISABLEUI() {
   // The loop refuses a query while it is busy.
   ui_->MenuItem1->setEnabled(false);
   ui_->MenuItem2->setEnabled(false);
+  progressRefresh_.start();
+  showGrabProgress();
+}
+
+void TFormCD::showGrabProgress() {
+  // A scan is busy too, but its output is a listing, not a grab's lines.
+  std::optional<LeechProgress> progress;
+  if (progressRefresh_.isActive() && loop_.grabbing()) progress = ReadLeechProgress(parts_.settings.StartDir);
+  ui_->ProgressGrab->setValue(progress ? progress->percent : 0);
+  ui_->ProgressGrab->setTextVisible(progress.has_value());
+  const QString text =
+      progress ? QStringLiteral("Track %1: %2%").arg(progress->track).arg(progress->percent) : QString();
+  QLabel* label = ui_->LabelGrabTrack;
+  label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+  label->setToolTip(text);
 }
 
 void TFormCD::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <QTimer>
 #include <QWidget>
 
 #include "cdgrab/grab_loop.h"
@@ -91,6 +92,9 @@ private:
   void showListing();
   // The user's selection in ListBox1 goes into the listing.
   void takeSelection();
+  // The progress row: the grabbed track and its percentage while a grab
+  // runs, an empty bar and no text otherwise.
+  void showGrabProgress();
 
   std::unique_ptr<Ui::TFormCD> ui_;
   TFormCDParts parts_;
@@ -102,6 +106,7 @@ private:
   int sessionListener_ = 0;  // the launcher's word on ended sessions
   bool windowOpen_ = false;
   bool showingListing_ = false;  // the selection changes are ours, not the user's
+  QTimer progressRefresh_;  // runs from DISABLEUI to ENABLEUI
 };
 
 }  // namespace tonvik

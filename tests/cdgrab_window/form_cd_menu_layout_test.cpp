@@ -96,6 +96,8 @@ TEST_F(CdWindowMenu, EveryControlHasTheNameItIsReadBy) {
       {"BitBtn1", "Scan"},
       {"LedCD", "LedCD"},
       {"BitBtnLeech", "Leech"},
+      {"LabelGrabTrack", "Grabbed track"},
+      {"ProgressGrab", "Grab progress"},
   };
   for (const auto& c : controls) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(find(c.control));
@@ -114,7 +116,7 @@ TEST_F(CdWindowMenu, EveryControlHasTheNameItIsReadBy) {
 TEST_F(CdWindowMenu, ControlsFitTheirCaptionsAndNeitherOverlapNorLeaveTheWindow) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.size(), QSize(641, 299));
+  EXPECT_EQ(form.size(), QSize(641, 323));
   for (QWidget* parent : {static_cast<QWidget*>(&form), find("GroupBox1"), find("GroupBox2")}) {
     const QList<QWidget*> controls = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : controls) {
@@ -132,11 +134,15 @@ TEST_F(CdWindowMenu, ControlsFitTheirCaptionsAndNeitherOverlapNorLeaveTheWindow)
       }
     }
   }
-  // Measured from the bottom: the list on top, the choices under it, the
-  // buttons along the bottom edge.
+  // The list on top, the choices under it, the buttons, and the progress
+  // row along the bottom edge.
   EXPECT_LT(find("ListBox1")->geometry().bottom(), find("GroupBox2")->geometry().top());
   EXPECT_LT(find("GroupBox2")->geometry().bottom(), find("BitBtn1")->geometry().top());
   EXPECT_GE(find("BitBtn1")->geometry().bottom(), 290);
+  for (const char* row : {"LabelGrabTrack", "ProgressGrab"}) {
+    EXPECT_LT(find("BitBtn1")->geometry().bottom(), find(row)->geometry().top()) << row;
+    EXPECT_GE(find(row)->geometry().bottom(), 314) << row;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Cancel or the window manager's close while a scan is going on.
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
 #include <atomic>
@@ -30,6 +32,11 @@ protected:
     for (const char* stop : {"MenuItem10", "MenuItem11"}) EXPECT_EQ(action(stop)->isEnabled(), busy) << stop;
     // The loop refuses a query while it is busy: the menu must not offer one.
     for (const char* query : {"MenuItem1", "MenuItem2"}) EXPECT_EQ(action(query)->isEnabled(), !busy) << query;
+    // The progress row is never greyed, and a scan is no grab: it stays empty.
+    for (const char* row : {"LabelGrabTrack", "ProgressGrab"}) EXPECT_TRUE(find(row)->isEnabled()) << row;
+    EXPECT_EQ(find<QProgressBar>("ProgressGrab")->value(), 0);
+    EXPECT_FALSE(find<QProgressBar>("ProgressGrab")->isTextVisible());
+    EXPECT_EQ(find<QLabel>("LabelGrabTrack")->text(), "");
   }
   void expectListedDisc() const {
     const std::vector<std::string> listed = rows();
@@ -63,8 +70,8 @@ TEST_F(CdWindowStates, StartsIdleEmptyWithTheDefaultChoices) {
   EXPECT_TRUE(QFontInfo(find("BitBtn1")->font()).bold());
   EXPECT_FALSE(QFontInfo(find("RadioButtonAllTracks")->font()).bold());
 
-  EXPECT_EQ(form.minimumSize(), QSize(641, 299));
-  EXPECT_EQ(form.maximumSize(), QSize(641, 299));
+  EXPECT_EQ(form.minimumSize(), QSize(641, 323));
+  EXPECT_EQ(form.maximumSize(), QSize(641, 323));
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
