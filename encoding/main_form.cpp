@@ -1,5 +1,9 @@
 #include "encoding/main_form.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +18,10 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "encoding/encoder_progress.h"
+#include "encoding/list_box_sync.h"
 #include "encoding/list_editing.h"
+#include "encoding/run_progress.h"
 #include "ui_main_form.h"
 #include "widgets/qt_run_timer.h"
 #include "widgets/qt_ui_thread.h"
@@ -36,6 +43,26 @@ namespace {
 // green keeps the entries readable on grey.
 constexpr const char* kIdleList = "QListWidget { background-color: black; color: #00ff00; }";
 constexpr const char* kRunningList = "QListWidget { background-color: #cccccc; color: #006000; }";
+
+// Often enough that the percentages seem to move; the encoder redraws its
+// line five times a second.
+constexpr int kProgressRefreshMs = 300;
+constexpr const char* kJobSeparator = "   ";
+
+// "NAME NN%" for each running job, side by side; each name is shortened in
+// its middle to its share of the row, so every percentage stays in sight.
+QString runningJobsText(const std::vector<std::pair<QString, QString>>& jobs, const QFontMetrics& metrics,
+                        int width) {
+  if (jobs.empty()) return {};
+  const int n = static_cast<int>(jobs.size());
+  const int share = (width - metrics.horizontalAdvance(QString::fromLatin1(kJobSeparator)) * (n - 1)) / n;
+  QStringList parts;
+  for (const auto& [name, percent] : jobs) {
+    const QString suffix = percent.isEmpty() ? QString() : QStringLiteral(" ") + percent;
+    parts << metrics.elidedText(name, Qt::ElideMiddle, std::max(0, share - metrics.horizontalAdvance(suffix))) + suffix;
+  }
+  return parts.join(QString::fromLatin1(kJobSeparator));
+}
 
 }  // namespace
 
@@ -67,6 +94,8 @@ TMainForm::TMainForm(MainFormParts parts) : ui_(std::make_unique<Ui::TMainForm>(
   list_.setOnChanged([this] { showList(); });
   buildPopupMenu();
   bindControls();
+  progressRefresh_.setInterval(kProgressRefreshMs);
+  connect(&progressRefresh_, &QTimer::timeout, this, &TMainForm::showRunProgress);
   panel_.MainFormOnActivate(false);
   ENABLEUI();
 }
@@ -161,6 +190,8 @@ void TMainForm::ENABLEUI() {
   ui_->BitBtnOpenCD->setEnabled(true);
   for (QAction* stop : {ui_->MenuItem20, ui_->MenuItem21, popupNow_, popupOnSongCompleted_}) stop->setEnabled(false);
   ui_->Led1->SetLedCondition(false);
+  progressRefresh_.stop();
+  showRunProgress();
 }
 
 void TMainForm::DISABLEUI() {
@@ -178,6 +209,8 @@ void TMainForm::DISABLEUI() {
   ui_->EditBitRate->setEnabled(false);
   for (QAction* stop : {ui_->MenuItem20, ui_->MenuItem21, popupNow_, popupOnSongCompleted_}) stop->setEnabled(true);
   ui_->Led1->SetLedCondition(true);
+  progressRefresh_.start();
+  showRunProgress();
 }
 
 bool TMainForm::autoEncodeSelected() const { return cd_ && cd_->autoEncodeSelected(); }
@@ -203,14 +236,33 @@ void TMainForm::showSwitchPanel() {
 void TMainForm::showList() {
   if (showingList_) return;
   showingList_ = true;
-  QListWidget* box = ui_->ListFiles;
-  const QSignalBlocker blocker(box);
-  box->clear();
-  for (std::size_t i = 0; i < list_.count(); ++i) {
-    box->addItem(QFile::decodeName(QByteArray::fromStdString(list_.entry(i))));
-    box->item(static_cast<int>(i))->setSelected(list_.isSelected(i));
-  }
+  ApplyListChange(*ui_->ListFiles, list_, list_.lastChange());
   showingList_ = false;
+}
+
+void TMainForm::showRunProgress() {
+  std::vector<std::pair<QString, QString>> jobs;  // file name, percentage
+  QStringList fullText;
+  int bar = 0;
+  // DISABLEUI comes just before the run counts as active; the next
+  // refresh finds it.
+  if (progressRefresh_.isActive() && run_->active()) {
+    std::vector<int> percents;
+    for (const RunningJob& job : run_->runningJobs()) {
+      const auto percent = ReadEncoderPercent(job.progressPath);
+      percents.push_back(percent.value_or(0));
+      const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(job.entry))).fileName();
+      jobs.emplace_back(name, percent ? QString::number(*percent) + QLatin1Char('%') : QString());
+      fullText << QFile::decodeName(QByteArray::fromStdString(job.entry)) + QLatin1Char(' ') + jobs.back().second;
+    }
+    bar = RunPercent(run_->entriesAtRun(), run_->jobsDone(), percents);
+  }
+  QProgressBar* progress = ui_->ProgressRun;
+  progress->setValue(bar);
+  progress->setTextVisible(progressRefresh_.isActive());
+  QLabel* label = ui_->LabelRunningJobs;
+  label->setText(runningJobsText(jobs, label->fontMetrics(), label->contentsRect().width()));
+  label->setToolTip(fullText.join(QLatin1Char('\n')).trimmed());
 }
 
 void TMainForm::listSelectionChanged() {

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include "encoding/encoding_list.h"
 #include "encoding/encoding_run.h"
@@ -108,6 +109,9 @@ private:
   void showSettings(int page);
   void showSwitchPanel();
   void showList();
+  // The progress row: the run's bar and its running jobs while a run is
+  // active, an empty bar and no text otherwise.
+  void showRunProgress();
   void listSelectionChanged();
   QStringList chooseFiles();
 
@@ -127,6 +131,7 @@ private:
   QAction* popupOnSongCompleted_ = nullptr;
   CdWindowLink* cd_ = nullptr;
   bool showingList_ = false;
+  QTimer progressRefresh_;  // runs from DISABLEUI to ENABLEUI
 };
 
 }  // namespace tonvik

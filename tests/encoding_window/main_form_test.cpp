@@ -7,10 +7,12 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -92,6 +94,16 @@ protected:
     for (const char* name : {"MenuItem20", "MenuItem21", "PopupNow", "PopupOnSongCompleted"})
       EXPECT_FALSE(action(name)->isEnabled()) << name;
     EXPECT_FALSE(led());
+    expectProgressRow(0, "");
+  }
+  // The progress row is never greyed; an idle one has an empty bar, no text.
+  void expectProgressRow(int percent, const QString& text) {
+    auto* bar = find<QProgressBar>("ProgressRun");
+    auto* label = find<QLabel>("LabelRunningJobs");
+    EXPECT_TRUE(bar->isEnabled() && label->isEnabled());
+    EXPECT_EQ(bar->value(), percent);
+    EXPECT_EQ(bar->isTextVisible(), !text.isEmpty());
+    EXPECT_EQ(label->text().toStdString(), text.toStdString());
   }
 
   TempDir dir;
@@ -121,7 +133,8 @@ TEST_F(MainFormTest, ARunGreysTheWindowAndItsEndBringsItBackWithTheModeChoice) {
   storeSettings();
   create();
   form->show();
-  chosen = {QString::fromStdString(wav("one.wav"))};
+  const std::string longName = wav("one - a title far too long for the row beside the bar.wav");
+  chosen = {QString::fromStdString(longName)};
   action("MenuItem1")->trigger();
   QTest::mouseClick(find<QRadioButton>("RadioModeMono"), Qt::LeftButton, {}, QPoint(6, 10));
   ASSERT_TRUE(find<QRadioButton>("RadioModeMono")->isChecked());
@@ -141,6 +154,18 @@ TEST_F(MainFormTest, ARunGreysTheWindowAndItsEndBringsItBackWithTheModeChoice) {
     EXPECT_TRUE(action(name)->isEnabled()) << name;
   const auto& args = sessions.last().command.args;  // the mono choice reached the encoder
   EXPECT_NE(std::find(args.begin(), args.end(), "-mod"), args.end());
+
+  // The encoder's progress line as the launcher copies it: the row shows
+  // the job, its name shortened so its percentage stays, and the bar.
+  const std::string progressFile = sessions.last().command.stdoutCopyFile;
+  ASSERT_FALSE(progressFile.empty());
+  WriteFile(progressFile, "\r  0%  0:00.0 of 0:10.0        \r 40%  0:04.0 of 0:10.0  37.5x        ");
+  auto* label = find<QLabel>("LabelRunningJobs");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text().endsWith(" 40%"); }, 30000)) << label->text().toStdString();
+  expectProgressRow(40, label->text());
+  EXPECT_TRUE(label->text().startsWith("one - ") && label->text().contains(QChar(0x2026))) << label->text().toStdString();
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  EXPECT_EQ(label->toolTip().toStdString(), longName + " 40%");
 
   // The job ends with the banner; the check timer's ticks finish the run.
   sessions.finishLast("Thank you for using layer3, bye!\n\n");
@@ -267,6 +292,27 @@ TEST_F(MainFormTest, ExitAsksAndOnlyYesCloses) {
   EXPECT_EQ(messages.shown().size(), 2u);
 }
 
+// The window grew by the progress row alone: it lies below the buttons,
+// inside the window, its two parts side by side.
+TEST_F(MainFormTest, TheProgressRowLiesBelowTheButtons) {
+  storeSettings();
+  create();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QWidget* bevel = find<QWidget>("MainBevel");
+  EXPECT_EQ(bevel->size(), QSize(351, 366));
+  EXPECT_EQ(find<QWidget>("BitBtnRun")->geometry(), QRect(255, 311, 95, 26));
+  QWidget* bar = find<QWidget>("ProgressRun");
+  QWidget* label = find<QWidget>("LabelRunningJobs");
+  for (QWidget* row : {bar, label}) {
+    EXPECT_TRUE(bevel->rect().contains(row->geometry())) << row->objectName().toStdString();
+    for (const char* above : {"BitBtnExit", "BitBtnOpenCD", "BitBtnRun", "Led1"})
+      EXPECT_LT(find<QWidget>(above)->geometry().bottom(), row->geometry().top()) << above;
+  }
+  EXPECT_FALSE(bar->geometry().intersects(label->geometry()));
+  EXPECT_LE(label->sizeHint().height(), label->height());
+}
+
 TEST_F(MainFormTest, EveryControlHasAnAccessibleName) {
   storeSettings();
   create();
@@ -286,6 +332,8 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleName) {
   };
   EXPECT_EQ(name("TrackBarBR"), "Bit rate");
   EXPECT_EQ(name("Led1"), "Led1");
+  EXPECT_EQ(name("ProgressRun"), "Encoding progress");
+  EXPECT_EQ(name("LabelRunningJobs"), "Running jobs");
 }
 
 }  // namespace
