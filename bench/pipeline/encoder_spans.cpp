@@ -22,20 +22,6 @@ std::vector<double> WaitsAfterEnds(const std::vector<EncoderSpan>& spans) {
   return waits;
 }
 
-int PeakRunningAtOnce(const std::vector<EncoderSpan>& spans) {
-  // +1 at each start, -1 at each end; an end sorts before a start at the
-  // same instant, since the slot was free by then.
-  std::vector<std::pair<Clock::time_point, int>> steps;
-  for (const EncoderSpan& span : spans) {
-    steps.emplace_back(span.started, +1);
-    if (span.ended) steps.emplace_back(*span.ended, -1);
-  }
-  std::sort(steps.begin(), steps.end());
-  int running = 0, peak = 0;
-  for (const auto& [when, step] : steps) peak = std::max(peak, running += step);
-  return peak;
-}
-
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());

@@ -23,9 +23,6 @@ struct EncoderSpan {
 // no wait and is left out.
 std::vector<double> WaitsAfterEnds(const std::vector<EncoderSpan>& spans);
 
-// The most encoders running at the same moment (ended ones no longer count).
-int PeakRunningAtOnce(const std::vector<EncoderSpan>& spans);
-
 double Median(std::vector<double> values);  // 0 for none
 
 double MsBetween(Clock::time_point from, Clock::time_point to);

@@ -3,7 +3,7 @@
 // key=value pairs (or a reason on standard error and exit status 1):
 //
 //   pipeline_bench wavs DIR PREFIX COUNT SECONDS     the inputs
-//   pipeline_bench encode [--l3enc PATH] WORKDIR WAV...
+//   pipeline_bench encode [--l3enc PATH] [--jobs N] WORKDIR WAV...
 //   pipeline_bench add-files [COUNT]                 (default 5000)
 #include <QCoreApplication>
 #include <algorithm>
@@ -33,7 +33,7 @@ constexpr int kDefaultListFill = 5000;
 
 int usage() {
   std::cerr << "usage: pipeline_bench wavs DIR PREFIX COUNT SECONDS\n"
-               "       pipeline_bench encode [--l3enc PATH] WORKDIR WAV...\n"
+               "       pipeline_bench encode [--l3enc PATH] [--jobs N] WORKDIR WAV...\n"
                "       pipeline_bench add-files [COUNT]\n";
   return 2;
 }
@@ -86,6 +86,11 @@ int encode(int argc, char** argv, std::vector<std::string> args) {
     request.encoderDir = withSlash(encoder.parent_path());
     args.erase(args.begin(), args.begin() + 2);
   }
+  if (args.size() >= 2 && args[0] == "--jobs") {
+    request.jobs = std::stoi(args[1]);
+    if (request.jobs < 1) return usage();
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (args.size() < 2) return usage();
   if (access((request.encoderDir + fs::path(request.encoderPath).filename().string()).c_str(), X_OK) != 0)
     return fail("no l3enc in " + request.encoderDir + ": build it, or give --l3enc PATH");
@@ -105,7 +110,7 @@ int encode(int argc, char** argv, std::vector<std::string> args) {
   std::printf(
       "files=%zu wall_s=%.3f jobs=%d overhead_ms=%.1f overhead_max_ms=%.1f first_start_ms=%.1f "
       "last_end_to_idle_ms=%.1f tonvik_peak_kib=%ld encoder_peak_kib=%ld\n",
-      request.wavs.size(), MsBetween(result.clicked, result.idle) / 1000, PeakRunningAtOnce(result.encoders),
+      request.wavs.size(), MsBetween(result.clicked, result.idle) / 1000, result.peakJobs,
       Median(waits), waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()),
       MsBetween(result.clicked, result.encoders.front().started), MsBetween(lastEnd, result.idle),
       PeakResidentKib(), LargestChildPeakKib());

@@ -36,6 +36,7 @@ PipelineResult TimeEncodingRun(const PipelineRequest& request) {
   settings.EncoderSet.EncoderPath = request.encoderPath;
   settings.EnvSet.OutPath = request.workDir + "mp3/";
   settings.EnvSet.DeriveOutPathSlashed();
+  settings.EnvSet.EncoderJobs = request.jobs;
   std::filesystem::create_directories(settings.EnvSet.OutPath);
   SwitchPanel panel{settings.EncoderSet, settings.RunParam};
   setSwitches(panel);
@@ -86,6 +87,7 @@ PipelineResult TimeEncodingRun(const PipelineRequest& request) {
 
   result.encoders = sessions.spans();
   result.unwatchedEncoders = sessions.unwatched();
+  result.peakJobs = sessions.peakAtOnce();
   result.messages = messages.texts;
   result.entriesLeft = list.count();
   return result;

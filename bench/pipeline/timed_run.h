@@ -19,6 +19,7 @@ struct PipelineRequest {
   std::string encoderPath;  // as EncoderPath holds it: "l3enc" or a path
   std::string encoderDir;   // where a bare encoder name is found first, ends in "/"
   std::chrono::seconds limit{3600};
+  int jobs = 1;  // "Encoder jobs at once"
 };
 
 struct PipelineResult {
@@ -27,6 +28,7 @@ struct PipelineResult {
   bool timedOut = false;
   std::vector<EncoderSpan> encoders;
   int unwatchedEncoders = 0;
+  int peakJobs = 0;  // the most encoders alive at once
   std::vector<std::string> messages;  // every box the run showed
   std::size_t entriesLeft = 0;
   std::string lastCommandLine;  // as the failure report would show it

@@ -1,5 +1,6 @@
 #include "bench/pipeline/watched_sessions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -43,9 +44,19 @@ WatchedSessions::~WatchedSessions() {
 
 EncoderSessionStart WatchedSessions::StartEncoderSession(const SessionCommand& command, const std::string& title,
                                                          bool fullScreen, bool background, bool idlePriority) {
+  int alive = 0;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::uint16_t session : sessions_) alive += real_.SessionEnded(session) ? 0 : 1;
+  }
   const EncoderSessionStart start = real_.StartEncoderSession(command, title, fullScreen, background, idlePriority);
   const Clock::time_point started = Clock::now();
   if (start.session == 0) return start;
+  {
+    std::lock_guard lock(mutex_);
+    sessions_.push_back(start.session);
+    peakAtOnce_ = std::max(peakAtOnce_, alive + 1);
+  }
   // Today the launcher reaps only when the run asks SessionEnded, which
   // cannot happen before this returns. A launcher that reaps by itself may
   // have done so already: then the encoder ended before now.
@@ -103,6 +114,11 @@ void WatchedSessions::RemoveSessionEndedListener(int listener) { real_.RemoveSes
 std::vector<EncoderSpan> WatchedSessions::spans() const {
   std::lock_guard lock(mutex_);
   return spans_;
+}
+
+int WatchedSessions::peakAtOnce() const {
+  std::lock_guard lock(mutex_);
+  return peakAtOnce_;
 }
 
 int WatchedSessions::unwatched() const {

@@ -34,6 +34,10 @@ public:
   std::vector<EncoderSpan> spans() const;
   // Encoders whose end could not be watched (no pidfd): their spans lack it.
   int unwatched() const;
+  // The most encoders alive at once, counted at each start from the
+  // launcher's own word (the spans' ends, taken on another thread, may
+  // come a little late on a busy machine and overlap the next start).
+  int peakAtOnce() const;
 
 private:
   void watchEnds();
@@ -45,6 +49,8 @@ private:
   std::vector<EncoderSpan> spans_;
   std::vector<int> pidfds_;  // by span; -1 once its end is noted
   int unwatched_ = 0;
+  std::vector<std::uint16_t> sessions_;
+  int peakAtOnce_ = 0;
   std::thread watcher_;
 };
 
