@@ -4,9 +4,16 @@
 //   window_shot main OUT.png [running]
 //   window_shot cd OUT.png [busy]
 // Run it under a display (scripts/screenshot starts one). The settings are
-// the defaults; nothing is saved and no program is started.
+// the defaults and nothing is saved. The running and busy pictures run a
+// real encoding run and a real grab, of stand-in scripts that print what
+// l3enc and leech print part-way and then wait, so the progress rows show
+// a job under way; the scripts are stopped before the program ends.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -16,6 +23,7 @@
 
 #include "cdgrab/form_cd.h"
 #include "encoding/main_form.h"
+#include "outside/encoder_interface.h"
 #include "sessions/session_launcher.h"
 #include "settings/SetUnit.h"
 #include "settings/settings_form.h"
@@ -35,16 +43,46 @@ int usage() {
   return 2;
 }
 
-// Shows the window, waits until it is mapped and painted, saves it.
-bool saveWhenPainted(QWidget& window, const QString& out, const std::function<void()>& show) {
+// Shows the window, waits until it is mapped and painted, saves it, and
+// runs `done` before the window closes.
+bool saveWhenPainted(QWidget& window, const QString& out, const std::function<void()>& show,
+                     const std::function<void()>& done = {}) {
   bool saved = false;
-  QTimer::singleShot(800, &window, [&] {
+  QTimer::singleShot(1200, &window, [&] {
     saved = window.grab().save(out, "PNG");
+    if (done) done();
     window.close();
     QApplication::quit();
   });
   show();
   return saved;
+}
+
+// A directory of its own under /tmp, ending in "/"; empty on failure.
+std::string scratchDir() {
+  char dirTemplate[] = "/tmp/window-shot-XXXXXX";
+  return ::mkdtemp(dirTemplate) ? std::string(dirTemplate) + "/" : std::string();
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body;
+  ::chmod(path.c_str(), 0755);
+}
+
+// A box would stop the picture; what it said goes to the terminal.
+class PrintedMessages : public tonvik::MessageBoxes {
+public:
+  void Inform(const std::string& text) override { std::fprintf(stderr, "window_shot: box: %s\n", text.c_str()); }
+  bool AskYesNo(const std::string& text) override {
+    Inform(text);
+    return true;
+  }
+};
+
+tonvik::SessionLauncherOptions noTerminalWindows() {
+  tonvik::SessionLauncherOptions options = tonvik::DefaultLauncherOptions();
+  options.windows = false;
+  return options;
 }
 
 int settingsShot(const QStringList& args) {
@@ -77,35 +115,40 @@ int mainShot(const QStringList& args) {
 
   // A start directory of its own with a settings file, so no first-run
   // dialog comes first.
-  char dirTemplate[] = "/tmp/window-shot-XXXXXX";
-  if (!::mkdtemp(dirTemplate)) return 1;
-  const std::string startDir = std::string(dirTemplate) + "/";
+  const std::string startDir = scratchDir();
+  if (startDir.empty()) return 1;
   const DefaultPlaces places = tonvik::ProbeDefaultPlaces();
   tonvik::LiveSettings stored;
   tonvik::ApplyStartupDefaults(stored, places);
+  // The running picture's encoder: l3enc's line a little way into a song.
+  const std::string progressLine = "\\r  0%%  0:00.0 of 3:41.0        \\r 42%%  1:32.8 of 3:41.0  38.2x        ";
+  stored.EncoderSet.EncoderPath = startDir + "encoder";
+  writeScript(stored.EncoderSet.EncoderPath, "printf '" + progressLine + "'\nexec sleep 60\n");
   tonvik::WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet);
 
-  tonvik::QtMessageBoxes messages;
-  tonvik::SessionLauncher launcher(messages, tonvik::DefaultLauncherOptions());
+  PrintedMessages messages;
+  tonvik::SessionLauncher launcher(messages, noTerminalWindows());
   NoTones tones;
   tonvik::TMainForm form(tonvik::MainFormParts{launcher, messages, tones, places, startDir, {}, {}});
   for (const char* name : {"01 - Opening.wav", "02 - A much longer title of a song.wav", "03 - Coda.wav"})
     form.encodingList().append(places.musicDir + "wav/" + name);
-  if (running) {
-    form.encodingList().setSelected(0, true);
-    form.DISABLEUI();
-  }
-  const bool saved = saveWhenPainted(form, args[2], [&] {
-    form.show();
-    QApplication::exec();
-  });
-  std::remove((startDir + tonvik::kIniFileName).c_str());
-  ::rmdir(dirTemplate);
+  const bool saved = saveWhenPainted(
+      form, args[2],
+      [&] {
+        form.show();
+        if (running) form.BitBtnRunOnClick();
+        QApplication::exec();
+      },
+      [&] {
+        if (form.encodingRun().active()) form.MenuItem20OnClick();
+      });
+  std::filesystem::remove_all(startDir);
   return saved ? 0 : 1;
 }
 
-// The CD window over a listed disc with a track picked, idle or busy (as
-// the window looks while the grabber works).
+// The CD window over a listed disc with a track picked, idle or busy
+// grabbing it. The busy picture scans and grabs with a stand-in grabber
+// that lists the disc, then prints the grab's first lines and waits.
 int cdShot(const QStringList& args) {
   if (args.size() < 3) return usage();
   const bool busy = args.size() > 3 && args[3] == "busy";
@@ -117,11 +160,32 @@ int cdShot(const QStringList& args) {
     bool autoEncodeSelected() const override { return false; }
     void setEraseChecked(bool) override {}
   };
+  const std::string startDir = scratchDir();
+  if (startDir.empty()) return 1;
   tonvik::LiveSettings live;
-  live.StartDir = "/nonexistent/";
+  live.StartDir = startDir;
   tonvik::ApplyStartupDefaults(live, tonvik::ProbeDefaultPlaces());
-  tonvik::QtMessageBoxes messages;
-  tonvik::SessionLauncher launcher(messages, tonvik::DefaultLauncherOptions());
+  live.LeechSet.LeechPath = startDir;
+  live.LeechSet.TempPath = startDir + "tmp/";
+  std::filesystem::create_directories(live.LeechSet.TempPath);
+  const char* rows[] = {"Disc: 3 tracks (3 audio, 0 data), tracks 1 to 3", "Playing time: 00:09.00, 675 sectors",
+                        "Lead-out: 00:11.00, sector 675", "Source: disc image /home/ann/cd/tones.cue",
+                        "Track  Start     Sector   Length    Sectors  Type",
+                        "-----  --------  -------  --------  -------  -----",
+                        "    1  00:02.00        0  00:03.00      225  audio",
+                        "    2  00:05.00      225  00:02.00      150  audio",
+                        "    3  00:07.00      375  00:04.00      300  audio"};
+  std::string listing = "printf 'leech: the disc\\n";
+  for (const char* row : rows) listing += std::string(row) + "\\n";
+  writeScript(startDir + "leech", "if [ \"$2\" = toc ]; then " + listing +
+                                      "'; exit 0; fi\n"
+                                      "printf 'Grabbing track 3: sectors 375 to 674 (00:04.00) into %sTrack_03.wav\\n' \"" +
+                                      live.LeechSet.TempPath +
+                                      "\"\n"
+                                      "printf 'track 3:  40%%  sector 120 of 300\\n'\nexec sleep 60\n");
+
+  PrintedMessages messages;
+  tonvik::SessionLauncher launcher(messages, noTerminalWindows());
   tonvik::EncodingList encodingList;
   tonvik::QtRunTimer encodeTimer([] {});
   tonvik::QtUiThread ui;
@@ -129,23 +193,31 @@ int cdShot(const QStringList& args) {
   NoEncodingView encodingView;
   tonvik::EncodingRun run({live, encodingList, launcher, messages, encodeTimer, ui, tones, encodingView});
   tonvik::TFormCD form({live, launcher, messages, encodingList, run, [](int) {}});
-  for (const char* row : {"Disc: 3 tracks (3 audio, 0 data), tracks 1 to 3", "Playing time: 00:09.00, 675 sectors",
-                          "Lead-out: 00:11.00, sector 675", "Source: disc image /home/ann/cd/tones.cue",
-                          "Track  Start     Sector   Length    Sectors  Type",
-                          "-----  --------  -------  --------  -------  -----",
-                          "    1  00:02.00        0  00:03.00      225  audio",
-                          "    2  00:05.00      225  00:02.00      150  audio",
-                          "    3  00:07.00      375  00:04.00      300  audio"})
-    form.listing().addUnlessListed(row);
-  form.listing().setTrackSelected(2, true);
-  if (busy) {
-    form.DISABLEUI();
-    form.setCaption("Scanning CD...");
+  if (!busy) {
+    for (const char* row : rows) form.listing().addUnlessListed(row);
+    form.listing().setTrackSelected(2, true);
   }
-  return saveWhenPainted(form, args[2], [&] {
-    form.show();
-    QApplication::exec();
-  }) ? 0 : 1;
+  // Once the stand-in has listed the disc, track 3 is picked and grabbed.
+  QTimer grabWhenListed;
+  QObject::connect(&grabWhenListed, &QTimer::timeout, &form, [&] {
+    if (form.listing().count() < std::size(rows)) return;
+    grabWhenListed.stop();
+    form.listing().setTrackSelected(3, true);
+    form.ButtonCloseOnClick();
+  });
+  const bool saved = saveWhenPainted(
+      form, args[2],
+      [&] {
+        form.show();
+        if (busy) {
+          form.BitBtn1OnClick();
+          grabWhenListed.start(50);
+        }
+        QApplication::exec();
+      },
+      [&] { form.MenuItem10OnClick(); });
+  std::filesystem::remove_all(startDir);
+  return saved ? 0 : 1;
 }
 
 }  // namespace
