@@ -9,11 +9,21 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tonvik {
 
 using EntryId = std::uint64_t;
+
+// What one change notice is about, so the list box can follow the list
+// step by step instead of being drawn anew on every add.
+struct ListChange {
+  enum class Kind { Appended, Removed, RemovedAll, SelectionChanged };
+  Kind kind = Kind::RemovedAll;
+  std::size_t index = 0;  // the entry appended, removed or (de)selected
+  bool operator==(const ListChange&) const = default;
+};
 
 class EncodingList {
 public:
@@ -23,7 +33,10 @@ public:
   std::vector<std::string> paths() const;
   EntryId idAt(std::size_t index) const { return entries_.at(index).id; }
   std::optional<std::size_t> indexOf(EntryId id) const;
-  bool contains(const std::string& path) const;
+  bool contains(const std::string& path) const { return pathCounts_.contains(path); }
+  // Whether an entry's name up to its first dot, the name its MP3 takes
+  // (Mp3PathFor), is `mp3Name`.
+  bool hasMp3Name(const std::string& mp3Name) const { return mp3NameCounts_.contains(mp3Name); }
 
   EntryId append(std::string path);
   void remove(std::size_t index);
@@ -33,8 +46,10 @@ public:
   void setSelected(std::size_t index, bool selected);
   std::size_t selectedCount() const;
 
-  // Called after every change of entries or selection.
+  // Called after every change of entries or selection; lastChange() then
+  // says which one it was.
   void setOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
+  const ListChange& lastChange() const { return lastChange_; }
 
 private:
   struct Entry {
@@ -42,9 +57,17 @@ private:
     EntryId id;
     bool selected;
   };
-  void changed() const;
+  using Counts = std::unordered_map<std::string, std::size_t>;
+  static void countIn(Counts& counts, const std::string& key);
+  static void countOut(Counts& counts, const std::string& key);
+  void changed(ListChange change);
 
   std::vector<Entry> entries_;
+  // How many entries have each path and each MP3 name, so an add is
+  // checked against the list without walking it.
+  Counts pathCounts_;
+  Counts mp3NameCounts_;
+  ListChange lastChange_;
   EntryId nextId_ = 1;
   std::function<void()> onChanged_;
 };
