@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace tonvik::test {
@@ -17,5 +18,9 @@ pid_t TerminalForegroundGroupOf(pid_t pid);
 // The process id written to the file by the test child's "pid" step,
 // once it is there.
 pid_t PidFrom(const std::string& file);
+
+// In a forked child: becomes tonvik-run with its report pipe on the
+// descriptor it expects and no other descriptor beyond it left open.
+[[noreturn]] void ExecTonvikRun(int reportFd, const std::vector<std::string>& args);
 
 }  // namespace tonvik::test

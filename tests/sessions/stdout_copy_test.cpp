@@ -23,6 +23,7 @@ namespace tonvik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ExecTonvikRun;
 using test::PidFrom;
 using test::ProcessGone;
 using test::ReadFile;
@@ -116,15 +117,7 @@ public:
       const int null = ::open("/dev/null", O_RDONLY);
       ::dup2(null, STDIN_FILENO);
       ::dup2(terminal[1], STDOUT_FILENO);
-      ::dup2(reports[1], kRunReportFd);
-      ::close_range(kRunReportFd + 1, ~0U, 0);
-      std::vector<std::string> line = {TONVIK_RUN, "--status-fd", std::to_string(kRunReportFd)};
-      line.insert(line.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (auto& arg : line) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      ::execv(TONVIK_RUN, argv.data());
-      ::_exit(126);
+      ExecTonvikRun(reports[1], args);
     }
     ::close(reports[1]);
     ::close(terminal[1]);

@@ -225,14 +225,7 @@ std::vector<RunReport> runHelper(const std::vector<std::string>& args, int* exit
     // Not the terminal this test may run in: the program would take it.
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, STDIN_FILENO);
-    ::dup2(ends[1], kRunReportFd);
-    std::vector<std::string> line = {TONVIK_RUN, "--status-fd", std::to_string(kRunReportFd)};
-    line.insert(line.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : line) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(TONVIK_RUN, argv.data());
-    ::_exit(126);
+    test::ExecTonvikRun(ends[1], args);
   }
   ::close(ends[1]);
   std::vector<RunReport> reports;
