@@ -74,6 +74,14 @@ std::string uniqueSiblingName(const std::string& path) {
   return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
+// A file the user made private stays private after the rewrite, but
+// Tonvik must read back what it saved: a file without the owner's read
+// and write bits would be saved without a word and then be unreadable at
+// every start, which opens the first-run dialog again and again.
+mode_t keptMode(const struct stat& info) {
+  return (info.st_mode & 07777) | S_IRUSR | S_IWUSR;
+}
+
 bool isPermissionError(int error) {
   return error == EACCES || error == EPERM;
 }
@@ -89,8 +97,7 @@ Attempt writeBesideAndRename(const RealFile& real, const std::string& contents) 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return {errno, isPermissionError(errno)};
 
-  // A file the user made private stays private after the rewrite.
-  if (real.exists) ::fchmod(fd, real.info.st_mode & 07777);
+  if (real.exists) ::fchmod(fd, keptMode(real.info));
 
   bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
   int error = errno;
@@ -120,6 +127,9 @@ int writeInPlace(const RealFile& real, const std::string& contents) {
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   int error = ok ? 0 : EINVAL;
   if (ok) {
+    // Only the file's owner may change its mode; for anyone else the file
+    // stays as it is, which a later read then reports.
+    if ((info.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, keptMode(info));
     ok = writeAll(fd, contents) && ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
     if (!ok) error = errno;
   }
