@@ -1,5 +1,6 @@
 #include "tools/leech/output_file.h"
 
+#include "tools/l3enc/part_name.h"
 #include "tools/leech/stop_signals.h"
 
 #include <fcntl.h>
@@ -37,6 +38,27 @@ int createPartFile(const std::string& partName) {
   return fd;
 }
 
+// A track name that fits the file system can still be too long once
+// ".part" is added (a base name of some 245 bytes); the part then gets the
+// shortened name l3enc gives its own, or the grab of such a track would fail.
+std::string partNameFor(const std::string& finalName) {
+  return tonvik::l3enc::partPathFor(finalName);
+}
+
+// Whether the track's own name fits the file system. Checked before the
+// grab, or a whole track would be read only for the rename to fail; and the
+// reason comes first, as a long path is cut short in Tonvik's message box.
+bool nameFits(const std::string& finalName, std::string& error) {
+  const size_t slash = finalName.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : finalName.substr(0, slash + 1);
+  const size_t nameLength = finalName.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  if (limit <= 0 || nameLength <= static_cast<size_t>(limit)) return true;
+  error = "the file name is too long (" + std::to_string(nameLength) + " bytes, at most " +
+          std::to_string(limit) + "): " + finalName;
+  return false;
+}
+
 }  // namespace
 
 std::string trackFileName(const std::string& prefix, int track, bool raw) {
@@ -45,13 +67,14 @@ std::string trackFileName(const std::string& prefix, int track, bool raw) {
 
 TrackFile::TrackFile(std::string finalName, tonvik::UniqueFd fd, SndfileHandle file)
     : finalName_(std::move(finalName)),
-      partName_(finalName_ + ".part"),
+      partName_(partNameFor(finalName_)),
       fd_(std::move(fd)),
       file_(std::move(file)) {}
 
 std::unique_ptr<TrackFile> TrackFile::create(const std::string& finalName, bool raw,
                                              const TrackTags& tags, std::string& error) {
-  const std::string partName = finalName + ".part";
+  if (!nameFits(finalName, error)) return nullptr;
+  const std::string partName = partNameFor(finalName);
   SF_INFO info{};
   info.samplerate = 44100;
   info.channels = 2;

@@ -1,9 +1,10 @@
 // Where a grabbed track goes and how it gets there: the final name
 // PREFIX_0N.wav below track 10, PREFIX_N.wav from 10 (.raw for raw output),
-// written first as NAME.part and renamed only when the whole track is in it
-// and on disk. The part file is created afresh, never opened through a link,
-// and removed on any failure and, through the stop handlers, when the
-// process is told to stop.
+// written first as NAME.part (shortened as l3enc does when that is too long
+// a name) and renamed only when the whole track is in it and on disk. The
+// part file is created afresh, never opened through a link, and removed on
+// any failure and, through the stop handlers, when the process is told to
+// stop. A track name too long for the file system fails before the grab.
 #pragma once
 
 #include "sessions/unique_fd.h"

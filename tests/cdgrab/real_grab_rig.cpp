@@ -1,0 +1,125 @@
+#include "real_grab_rig.h"
+
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+#include "tests/wait_until.h"
+
+namespace tonvik::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProcStat {
+  std::string name;
+  char state = '?';
+  pid_t parent = 0;
+};
+
+// /proc/PID/stat: "pid (name) state ppid ..."; the name may hold blanks
+// and parentheses, so it runs to the last ")".
+bool readStat(pid_t pid, ProcStat& stat) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const auto open = line.find('('), close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close + 4 > line.size()) return false;
+  stat.name = line.substr(open + 1, close - open - 1);
+  stat.state = line[close + 2];
+  stat.parent = static_cast<pid_t>(std::atol(line.c_str() + close + 4));
+  return true;
+}
+
+template <typename Keep>
+std::vector<std::pair<pid_t, ProcStat>> childrenWhere(Keep keep) {
+  std::vector<std::pair<pid_t, ProcStat>> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    ProcStat stat;
+    if (readStat(pid, stat) && stat.parent == ::getpid() && keep(stat)) found.emplace_back(pid, stat);
+  }
+  return found;
+}
+
+SessionLauncherOptions besideTheTools() {
+  SessionLauncherOptions options;
+  options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
+  options.windows = false;
+  return options;
+}
+
+}  // namespace
+
+std::vector<ChildProcess> LiveChildren() {
+  std::vector<ChildProcess> live;
+  for (const auto& [pid, stat] : childrenWhere([](const ProcStat& s) { return s.state != 'Z' && s.state != 'X'; }))
+    live.push_back({pid, stat.name});
+  return live;
+}
+
+pid_t ChildNamed(const std::string& name) {
+  const auto found = childrenWhere([&](const ProcStat& s) { return s.name == name; });
+  return found.empty() ? 0 : found.front().first;
+}
+
+bool Running(pid_t pid) {
+  ProcStat stat;
+  return readStat(pid, stat) && stat.state != 'Z' && stat.state != 'X';
+}
+
+RealGrabRig::RealGrabRig(const fixtures::ImageSpec& image)
+    : image_(image),
+      launcher(messages, besideTheTools()),
+      encoding({settings, encodingList, launcher, messages, encodeTimer, ui, tones, encodingView}),
+      loop({settings, listing, launcher, messages, scanTimer, grabTimer, view, encodingList, encoding}) {
+  fixtures::writeImage(image_, dir.path() + "disc");
+  ApplyStartupDefaults(settings, {"l3enc", besideTheTools().exeDir, dir.path() + "mp3/", dir.path() + "tmp/",
+                                  this->image() + ".cue"});
+  settings.StartDir = dir.path();
+  settings.EnvSet.Beep = false;
+  settings.RunParam.Bitrate = 128000;
+  fs::create_directories(settings.LeechSet.TempPath);
+  fs::create_directories(settings.EnvSet.OutPath);
+  RunStopped = false;
+}
+
+bool RealGrabRig::untilIdle() {
+  return WaitUntil([&] {
+    ui.runPending();
+    if (scanTimer.isActive()) loop.LeechScanTimerOnTimer();
+    if (grabTimer.isActive()) loop.LeechGrabTimerOnTimer();
+    if (encodeTimer.isActive()) encoding.TimerCheckOnTimer();
+    return !loop.busy() && !encoding.active();
+  }, std::chrono::seconds(180));
+}
+
+bool RealGrabRig::scan() {
+  loop.BitBtn1OnClick();
+  return untilIdle() && loop.TracksListed();
+}
+
+void RealGrabRig::startGrab(std::initializer_list<int> tracks) {
+  for (int t : tracks) listing.setTrackSelected(t, true);
+  loop.ButtonCloseOnClick();
+}
+
+std::string RealGrabRig::wav(int track) const {
+  return settings.LeechSet.TempPath + view.base + (track < 10 ? "_0" : "_") + std::to_string(track) + ".wav";
+}
+
+std::string RealGrabRig::mp3(int track) const {
+  return settings.EnvSet.OutPath + view.base + (track < 10 ? "_0" : "_") + std::to_string(track) + ".mp3";
+}
+
+std::vector<std::string> RealGrabRig::namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace tonvik::test
