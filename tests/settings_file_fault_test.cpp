@@ -13,6 +13,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "settings/SetUnit.h"
 #include "tests/child_run.h"
@@ -153,6 +154,7 @@ TEST(SettingsFileFaults, StartUpAndSaveOverWhatLiesInTheFilesPlace) {
     const std::string path = dir.path() + "tonvik.ini";
     c.make(path);
     const std::string before = fs::is_regular_file(path) && c.expected.empty() ? ReadFile(path) : "";
+    const bool fileThere = fs::exists(fs::symlink_status(path));
     fs::permissions(dir.path(), c.directory);
     const ChildRun run = RunInChild([&] { return runTwoStarts(dir.path()); },
                                     {.extraMemory = 64u << 20, .asNobody = c.asNobody});
@@ -162,6 +164,10 @@ TEST(SettingsFileFaults, StartUpAndSaveOverWhatLiesInTheFilesPlace) {
       continue;
     }
     ASSERT_TRUE(run.finished) << run.text;
+    // Nothing half-written or temporary is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, fileThere ? std::vector<std::string>{"tonvik.ini"} : std::vector<std::string>{});
 
     if (c.expected.empty()) {
       // Garbage loads as whatever it says; the start-up never writes.
