@@ -1,5 +1,6 @@
 // The grab loop with the real leech when the source fails it: a disc image
-// cut short or without its audio file, a drive that is not there, the
+// cut short or without its audio file, a named pipe in the place of either
+// (which must not hang the grab), a drive that is not there, the
 // grabber killed halfway through a track. Whatever breaks, nothing is
 // handed on to the encoding list or the encoder, the loop is idle again
 // with one message, and no program of ours runs on.
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 #include "real_grab_rig.h"
@@ -57,6 +59,18 @@ const std::vector<SourceFault>& sourceFaults() {
       {"a path to nothing",
        [](RealGrabRig& rig) { rig.settings.LeechSet.CDDrive = rig.dir.path() + "gone/nowhere.cue"; },
        "gone/nowhere.cue"},
+      {"audio file a named pipe",
+       [](RealGrabRig& rig) {
+         fs::remove(rig.image() + ".bin");
+         ASSERT_EQ(::mkfifo((rig.image() + ".bin").c_str(), 0666), 0);
+       },
+       "named pipe"},
+      {"a named pipe for a drive",
+       [](RealGrabRig& rig) {
+         rig.settings.LeechSet.CDDrive = rig.dir.path() + "pipe.cue";
+         ASSERT_EQ(::mkfifo(rig.settings.LeechSet.CDDrive.c_str(), 0666), 0);
+       },
+       "neither a CD drive nor a disc image"},
       {"a directory for a drive", [](RealGrabRig& rig) { rig.settings.LeechSet.CDDrive = rig.dir.path() + "disc"; },
        "neither a CD drive nor a disc image"},
   };
