@@ -1,6 +1,8 @@
 #include "real_grab_rig.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
