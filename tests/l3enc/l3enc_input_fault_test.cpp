@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "tests/l3enc/l3enc_child.h"
@@ -89,6 +90,46 @@ TEST(L3encNamedPipeInput, WithNoWriterIsRefusedAtOnce) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_FALSE(fileExists(output));
   EXPECT_FALSE(fileExists(output + ".part"));
+}
+
+// A WAV whose LIST chunk holds an entry libsndfile does not know, with a
+// size that it takes as a step backwards: 0xFFFFFFF8 lands on the entry
+// again and its walk over the entries never ends. l3enc refuses any entry
+// of 2 GiB or more before libsndfile reads the file; one that is merely
+// too long for its chunk is skipped by libsndfile and the file encodes.
+TEST(L3encListChunkInput, EntryOfTwoGibibytesOrMoreIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::uint32_t entrySize;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"steps back onto itself", 0xFFFFFFF8u, true},
+      {"steps back further", 0xFFFFFFF0u, true},
+      {"2 GiB", 0x80000000u, true},
+      {"too long for its chunk", 0x1000u, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string input = dir.path() + "in.wav", output = dir.path() + "out.mp3";
+    writeWav(input, tone(44100, 2, 0.1), 2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+             {{SF_STR_TITLE, "Low Tone"}});
+    std::string bytes = ReadFile(input);
+    const std::size_t entry = bytes.find("INAM");
+    ASSERT_NE(entry, std::string::npos);
+    bytes.replace(entry, 4, "ITVK");  // an entry libsndfile does not know
+    for (int i = 0; i < 4; ++i) bytes[entry + 4 + i] = static_cast<char>(c.entrySize >> (8 * i));
+    WriteFile(input, bytes);
+
+    const RunResult run = waitL3enc(startL3enc({input, output, "-br", "128000"}, dir.path()), dir.path(), 30);
+    EXPECT_TRUE(run.exited) << c.name;
+    EXPECT_EQ(run.exitCode, c.refused ? 1 : 0) << c.name << ": " << run.err;
+    if (c.refused) {
+      expectOneLineFailure(run.err, "in.wav: bad WAVE header: the LIST chunk entry at byte");
+      EXPECT_FALSE(fileExists(output)) << c.name;
+    }
+    EXPECT_FALSE(fileExists(output + ".part")) << c.name;
+  }
 }
 
 }  // namespace

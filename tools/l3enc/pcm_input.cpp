@@ -47,6 +47,43 @@ std::string sampleFormatName(int format) {
   }
 }
 
+// A chunk's id and size as its 8-byte header gives them; false past the
+// end of the file.
+bool readChunkHeader(int fd, long long offset, bool bigEndian, unsigned char (&chunk)[8],
+                     unsigned long long& size) {
+  if (::pread(fd, chunk, 8, offset) != 8) return false;
+  size = bigEndian ? (static_cast<unsigned long long>(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7])
+                   : (static_cast<unsigned long long>(chunk[7]) << 24 | chunk[6] << 16 | chunk[5] << 8 | chunk[4]);
+  return true;
+}
+
+// libsndfile 1.2 skips an entry of a LIST chunk that it does not know by
+// the entry's size taken as a signed 32-bit step: a size of 2 GiB or more
+// steps backwards (0xFFFFFFF8 right back onto the entry itself) and sf_open
+// never returns. No real entry is that large, so such a header is refused
+// before libsndfile sees it; the byte offset of the first such entry, or
+// -1. Entries merely too long for their chunk libsndfile skips safely. RF64
+// is walked only up to its data chunk, whose size is kept elsewhere.
+long long oversizedListEntry(int fd, const unsigned char* head, long long fileSize) {
+  const bool bigEndian = std::memcmp(head, "RIFX", 4) == 0;
+  unsigned char chunk[8];
+  unsigned long long size = 0;
+  for (long long offset = 12; offset + 8 <= fileSize && readChunkHeader(fd, offset, bigEndian, chunk, size);
+       offset += 8 + static_cast<long long>(size) + (size & 1)) {
+    if (std::memcmp(chunk, "data", 4) == 0 && size == 0xFFFFFFFFull) return -1;
+    if (std::memcmp(chunk, "LIST", 4) != 0) continue;
+    const long long listEnd = offset + 8 + static_cast<long long>(size);
+    unsigned long long entrySize = 0;
+    // After the LIST's own header and its 4-byte type ("INFO", "adtl").
+    for (long long entry = offset + 12; entry + 8 <= std::min(listEnd, fileSize) &&
+                                        readChunkHeader(fd, entry, bigEndian, chunk, entrySize);
+         entry += 8 + static_cast<long long>(entrySize) + (entrySize & 1)) {
+      if (entrySize >= 0x80000000ull) return entry;
+    }
+  }
+  return -1;
+}
+
 // How many bytes of sound the data chunk declares beyond the end of the
 // file; 0 when the file is whole. libsndfile quietly reads what is there,
 // which for a rip or a copy that was cut short is the right thing to do,
@@ -57,10 +94,8 @@ long long missingDataBytes(int fd, const unsigned char* head, long long fileSize
   if (!bigEndian && std::memcmp(head, "RIFF", 4) != 0) return 0;
   long long offset = 12;
   unsigned char chunk[8];
-  while (offset + 8 <= fileSize && ::pread(fd, chunk, 8, offset) == 8) {
-    const unsigned long long size =
-        bigEndian ? (static_cast<unsigned long long>(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7])
-                  : (static_cast<unsigned long long>(chunk[7]) << 24 | chunk[6] << 16 | chunk[5] << 8 | chunk[4]);
+  unsigned long long size = 0;
+  while (offset + 8 <= fileSize && readChunkHeader(fd, offset, bigEndian, chunk, size)) {
     if (std::memcmp(chunk, "data", 4) == 0) {
       if (size == 0 || size == 0xFFFFFFFFull) return 0;
       const long long present = fileSize - (offset + 8);
@@ -115,6 +150,12 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
   isWav_ = container == Container::WaveFile;
   if (request.requireWav && !isWav_) throw Failure(name + ": not a RIFF WAVE file (-wav)");
 
+  if (isWav_ && got == sizeof head) {
+    if (const long long entry = oversizedListEntry(fd_.get(), head, stat_.st_size); entry >= 0) {
+      throw Failure(name + ": bad WAVE header: the LIST chunk entry at byte " + std::to_string(entry) +
+                    " claims more than 2 GiB");
+    }
+  }
   if (!isWav_) {
     info_.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
     info_.channels = request.mono ? 1 : 2;
