@@ -137,6 +137,21 @@ const BadImage kCases[] = {
              "TRACK AUDIO\nFILE \"tones.bin\" 300:00:00 00:02:00\n");
      },
      1, "the image is shorter than its table of contents: track 1 ends at sector 1349999"},
+    // Without a mode the track's sector size stays 0, and libcdio divides
+    // the length of a FILE that gives none by it.
+    {"TocTrackWithoutMode", "disc.toc",
+     [](const std::string& dir) {
+       write(dir + "disc.toc",
+             "CD_DA\nTRACK AUDIO\nFILE \"tones.bin\" 00:00:00 00:03:00\n"
+             "TRACK // the mode left out\nFILE \"tones.bin\" 00:03:00\n");
+     },
+     1, "its TRACK line for track 2 names no mode (AUDIO, MODE1, ...)"},
+    // libcdio's line ends at the NUL, before the mode.
+    {"TocTrackModeAfterANulByte", "disc.toc",
+     [](const std::string& dir) {
+       write(dir + "disc.toc", std::string("CD_DA\nTRACK ") + '\0' + " AUDIO\nFILE \"tones.bin\" 00:00:00\n");
+     },
+     1, "its TRACK line for track 1 names no mode (AUDIO, MODE1, ...)"},
     // libcdio checks the length only, not where the track starts.
     {"TocTrackPartlyPastTheEnd", "disc.toc",
      [](const std::string& dir) {
