@@ -133,6 +133,8 @@ EncodingRun::PreparedJob EncodingRun::prepareJob(std::size_t index) {
   PreparedJob prepared{BuildEncoderJob(job.entryText, s.EncoderSet, s.EnvSet, s.RunParam, s.StartDir, job.slot),
                        s.EnvSet.FullScreen, s.EnvSet.Background, s.EnvSet.LowPriority};
   job.mp3Key = sameFileKey(prepared.job.outputPath);
+  job.outputPath = prepared.job.outputPath;
+  job.outputBefore = stampOf(job.outputPath);
   job.reportPath = prepared.job.reportPath;
   job.progressPath = prepared.job.progressPath;
   job.commandLine = prepared.job.command.text;
@@ -205,6 +207,28 @@ std::optional<std::string> EncodingRun::DELETEENCODEDFILE(const Job& job, bool e
   return std::nullopt;
 }
 
+std::optional<EncodingRun::OutputStamp> EncodingRun::stampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return OutputStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+void EncodingRun::removeFailedOutput(const Job& job) const {
+  // An encoder that writes straight to its output and then dies leaves a
+  // broken MP3 under the final name, which would pass for a good one. A
+  // file that was there before and is untouched (l3enc keeps it on a
+  // failure) is the user's and stays.
+  const std::optional<OutputStamp> now = stampOf(job.outputPath);
+  if (!now) return;
+  const std::optional<OutputStamp>& before = job.outputBefore;
+  const bool untouched = before && before->device == now->device && before->inode == now->inode &&
+                         before->size == now->size && before->modified.tv_sec == now->modified.tv_sec &&
+                         before->modified.tv_nsec == now->modified.tv_nsec;
+  std::error_code ignored;
+  if (!untouched && std::filesystem::is_regular_file(job.outputPath, ignored))
+    std::filesystem::remove(job.outputPath, ignored);
+}
+
 void EncodingRun::failRun(std::string report) {
   if (!failure_) failure_ = std::move(report);
 }
@@ -248,6 +272,7 @@ void EncodingRun::judgeEndedJob(const Job& job) {
   const int signal = p_.sessions.SessionSignal(job.session);
   const std::optional<std::size_t> index = p_.list.indexOf(job.entry);
   if (signal != 0 || !EncoderSucceeded(report)) {
+    removeFailedOutput(job);
     if (!failure_) {
       DELETEENCODEDFILE(job, false);  // its input stays
       failure_ = failureReport(job, report, signal);
@@ -306,7 +331,13 @@ void EncodingRun::stopRunningJobs() {
     }
   }
   if (launching_) stopWhenLaunched_ = true;
-  for (const std::uint16_t session : sessions) p_.sessions.StopSession(session);
+  // With several jobs, one may have just ended (or end while another is
+  // being stopped), its end not yet judged: stopping it would only add a
+  // "Cannot stop it!" box per such job. So each is looked at just before
+  // its stop. A single job is stopped as it always was.
+  const bool several = sessions.size() > 1;
+  for (const std::uint16_t session : sessions)
+    if (!several || !p_.sessions.SessionEnded(session)) p_.sessions.StopSession(session);
 }
 
 void EncodingRun::MenuItem20OnClick() {

@@ -14,8 +14,10 @@
 // The run remembers the entry of each job it started, so whatever the
 // user does to the list meanwhile, only the input of a job that ended
 // with the banner is ever erased, and no other entry is skipped or
-// removed. It also remembers the MP3s its jobs wrote and never starts a
-// job that would overwrite one of them, or one a running job is writing.
+// removed. A failed job's file at the output name goes, unless it was
+// there before and is untouched. It also remembers the MP3s its jobs
+// wrote and never starts a job that would overwrite one of them, or one a
+// running job is writing.
 //
 // A message box runs the event loop, so a tick or a call from the CD
 // window can arrive while one is open: every handler puts the run's state
@@ -28,6 +30,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -95,6 +98,14 @@ public:
   std::size_t jobsDone() const { return jobsDone_; }
 
 private:
+  // What was at a job's output name when it started, so a failed job
+  // removes only a file it made or changed.
+  struct OutputStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+  };
   struct Job {
     EntryId entry = 0;
     int slot = 0;
@@ -102,6 +113,8 @@ private:
     bool launched = false;
     std::string entryText;
     std::string mp3Key;
+    std::string outputPath;
+    std::optional<OutputStamp> outputBefore;
     std::string reportPath;
     std::string progressPath;
     std::string commandLine;
@@ -137,6 +150,8 @@ private:
   // run was not stopped. The text of a failed erase, or nothing.
   std::optional<std::string> DELETEENCODEDFILE(const Job& job, bool erase);
   std::string failureReport(const Job& job, const LastTwoLines& report, int signal) const;
+  static std::optional<OutputStamp> stampOf(const std::string& path);
+  void removeFailedOutput(const Job& job) const;
 
   EncodingRunParts p_;
   std::vector<Job> jobs_;  // oldest first
