@@ -92,22 +92,26 @@ TEST(L3encNamedPipeInput, WithNoWriterIsRefusedAtOnce) {
   EXPECT_FALSE(fileExists(output + ".part"));
 }
 
-// A WAV whose LIST chunk holds an entry libsndfile does not know, with a
-// size that it takes as a step backwards: 0xFFFFFFF8 lands on the entry
-// again and its walk over the entries never ends. l3enc refuses any entry
-// of 2 GiB or more before libsndfile reads the file; one that is merely
-// too long for its chunk is skipped by libsndfile and the file encodes.
+// A WAV whose LIST chunk holds a marker libsndfile does not know, with a
+// size after it that libsndfile takes as a step backwards: 0xFFFFFFF8 lands
+// on the marker again and its walk over the chunk never ends. The marker is
+// put in place of the title's "INAM", or of the chunk's own "INFO" (then
+// the title's marker is read as the size). l3enc refuses any entry of 2 GiB
+// or more before libsndfile reads the file; one merely too long for its
+// chunk libsndfile skips, and the file encodes.
 TEST(L3encListChunkInput, EntryOfTwoGibibytesOrMoreIsRefusedAtOnce) {
   struct Case {
     const char* name;
-    std::uint32_t entrySize;
+    const char* replaced;  // the marker that becomes an unknown one
+    std::uint32_t size;    // written after it
     bool refused;
   };
   const Case cases[] = {
-      {"steps back onto itself", 0xFFFFFFF8u, true},
-      {"steps back further", 0xFFFFFFF0u, true},
-      {"2 GiB", 0x80000000u, true},
-      {"too long for its chunk", 0x1000u, false},
+      {"entry stepping back onto itself", "INAM", 0xFFFFFFF8u, true},
+      {"entry stepping back further", "INAM", 0xFFFFFFF0u, true},
+      {"entry of 2 GiB", "INAM", 0x80000000u, true},
+      {"list type stepping back onto itself", "INFO", 0xFFFFFFF8u, true},
+      {"entry too long for its chunk", "INAM", 0x1000u, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -115,10 +119,10 @@ TEST(L3encListChunkInput, EntryOfTwoGibibytesOrMoreIsRefusedAtOnce) {
     writeWav(input, tone(44100, 2, 0.1), 2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16,
              {{SF_STR_TITLE, "Low Tone"}});
     std::string bytes = ReadFile(input);
-    const std::size_t entry = bytes.find("INAM");
-    ASSERT_NE(entry, std::string::npos);
-    bytes.replace(entry, 4, "ITVK");  // an entry libsndfile does not know
-    for (int i = 0; i < 4; ++i) bytes[entry + 4 + i] = static_cast<char>(c.entrySize >> (8 * i));
+    const std::size_t marker = bytes.find(c.replaced);
+    ASSERT_NE(marker, std::string::npos);
+    bytes.replace(marker, 4, "ITVK");
+    for (int i = 0; i < 4; ++i) bytes[marker + 4 + i] = static_cast<char>(c.size >> (8 * i));
     WriteFile(input, bytes);
 
     const RunResult run = waitL3enc(startL3enc({input, output, "-br", "128000"}, dir.path()), dir.path(), 30);

@@ -57,13 +57,15 @@ bool readChunkHeader(int fd, long long offset, bool bigEndian, unsigned char (&c
   return true;
 }
 
-// libsndfile 1.2 skips an entry of a LIST chunk that it does not know by
-// the entry's size taken as a signed 32-bit step: a size of 2 GiB or more
-// steps backwards (0xFFFFFFF8 right back onto the entry itself) and sf_open
-// never returns. No real entry is that large, so such a header is refused
-// before libsndfile sees it; the byte offset of the first such entry, or
-// -1. Entries merely too long for their chunk libsndfile skips safely. RF64
-// is walked only up to its data chunk, whose size is kept elsewhere.
+// libsndfile 1.2 walks a LIST chunk marker by marker: "INFO" and "adtl"
+// stand alone wherever they come, and any other marker it does not know it
+// skips by the size after it, taken as a signed 32-bit step. A size of 2 GiB
+// or more steps backwards (0xFFFFFFF8 right back onto the marker itself) and
+// sf_open never returns. No real entry is that large, so such a header is
+// refused before libsndfile sees it; the byte offset of the first such
+// entry, or -1. Entries merely too long for their chunk libsndfile skips
+// safely. RF64 is walked only up to its data chunk, whose size is kept
+// elsewhere.
 long long oversizedListEntry(int fd, const unsigned char* head, long long fileSize) {
   const bool bigEndian = std::memcmp(head, "RIFX", 4) == 0;
   unsigned char chunk[8];
@@ -72,13 +74,17 @@ long long oversizedListEntry(int fd, const unsigned char* head, long long fileSi
        offset += 8 + static_cast<long long>(size) + (size & 1)) {
     if (std::memcmp(chunk, "data", 4) == 0 && size == 0xFFFFFFFFull) return -1;
     if (std::memcmp(chunk, "LIST", 4) != 0) continue;
-    const long long listEnd = offset + 8 + static_cast<long long>(size);
+    const long long end = std::min(offset + 8 + static_cast<long long>(size), fileSize);
     unsigned long long entrySize = 0;
-    // After the LIST's own header and its 4-byte type ("INFO", "adtl").
-    for (long long entry = offset + 12; entry + 8 <= std::min(listEnd, fileSize) &&
-                                        readChunkHeader(fd, entry, bigEndian, chunk, entrySize);
-         entry += 8 + static_cast<long long>(entrySize) + (entrySize & 1)) {
-      if (entrySize >= 0x80000000ull) return entry;
+    for (long long at = offset + 8; at + 4 <= end;) {
+      if (::pread(fd, chunk, 4, at) != 4) break;
+      if (std::memcmp(chunk, "INFO", 4) == 0 || std::memcmp(chunk, "adtl", 4) == 0) {
+        at += 4;
+        continue;
+      }
+      if (at + 8 > end || !readChunkHeader(fd, at, bigEndian, chunk, entrySize)) break;
+      if (entrySize >= 0x80000000ull) return at;
+      at += 8 + static_cast<long long>(entrySize) + (entrySize & 1);
     }
   }
   return -1;
