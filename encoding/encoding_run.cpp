@@ -186,10 +186,12 @@ EncodingRun::Job* EncodingRun::jobOfSession(std::uint16_t session) {
   return nullptr;
 }
 
-std::string EncodingRun::failureReport(const Job& job, const LastTwoLines& report, int signal) const {
+std::string EncodingRun::failureReport(const Job& job, const LastTwoLines& report, int signal, bool noMp3) const {
   std::string text;
   if (signal != 0)
     text = "Encoder stopped by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")!\n\r";
+  else if (noMp3)
+    text = "Encoder wrote no MP3 to " + job.outputPath + "!\n\r";
   text += "Command Line:\n\r" + job.commandLine + "\n\rEncoder reports:\n\r" + report.prev + "\n\r" + report.last;
   return CutShortString(text);
 }
@@ -271,11 +273,18 @@ void EncodingRun::judgeEndedJob(const Job& job) {
   // says, the MP3 is not whole.
   const int signal = p_.sessions.SessionSignal(job.session);
   const std::optional<std::size_t> index = p_.list.indexOf(job.entry);
-  if (signal != 0 || !EncoderSucceeded(report)) {
+  // The banner alone proves nothing of the file: an encoder that speaks
+  // the interface may say it and write nothing, and the input would then
+  // be erased with no MP3 to show for it.
+  const bool claimed = signal == 0 && EncoderSucceeded(report);
+  std::error_code ignored;
+  const bool noMp3 = claimed && (!std::filesystem::is_regular_file(job.outputPath, ignored) ||
+                                 std::filesystem::file_size(job.outputPath, ignored) == 0);
+  if (!claimed || noMp3) {
     removeFailedOutput(job);
     if (!failure_) {
       DELETEENCODEDFILE(job, false);  // its input stays
-      failure_ = failureReport(job, report, signal);
+      failure_ = failureReport(job, report, signal, noMp3);
     } else if (index) {
       // Only the first failure is shown: a later one keeps its entry, so
       // no failed input leaves the list without a word.

@@ -13,9 +13,9 @@
 //
 // The run remembers the entry of each job it started, so whatever the
 // user does to the list meanwhile, only the input of a job that ended
-// with the banner is ever erased, and no other entry is skipped or
-// removed. A failed job's file at the output name goes, unless it was
-// there before and is untouched. It also remembers the MP3s its jobs
+// with the banner and a non-empty MP3 at its output is ever erased, and
+// no other entry is skipped or removed. A failed job's file at the output
+// name goes, unless it was there before and is untouched. It also remembers the MP3s its jobs
 // wrote and never starts a job that would overwrite one of them, or one a
 // running job is writing.
 //
@@ -149,7 +149,8 @@ private:
   // Removes the job's entry, erasing its input first when asked and the
   // run was not stopped. The text of a failed erase, or nothing.
   std::optional<std::string> DELETEENCODEDFILE(const Job& job, bool erase);
-  std::string failureReport(const Job& job, const LastTwoLines& report, int signal) const;
+  // noMp3: the encoder said the banner but left no MP3 at its output.
+  std::string failureReport(const Job& job, const LastTwoLines& report, int signal, bool noMp3 = false) const;
   static std::optional<OutputStamp> stampOf(const std::string& path);
   void removeFailedOutput(const Job& job) const;
 

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "encoding/run_seams.h"
+#include "outside/encoder_interface.h"
 #include "sessions/message_boxes.h"
 #include "sessions/session_control.h"
 #include "sessions/stop_flags.h"
@@ -100,6 +102,7 @@ public:
     bool background = false;
     bool idle = false;
     std::uint16_t session = 0;
+    bool encoder = true;  // false for the grabber's sessions
   };
 
   explicit ScriptedSessions(MessageBoxes& messages) : messages_(messages) {}
@@ -123,7 +126,10 @@ public:
     return {id, 1000 + id};
   }
   std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) override {
-    return StartEncoderSession(command, title, true, true, false).session;
+    const std::uint16_t session = StartEncoderSession(command, title, true, true, false).session;
+    std::lock_guard lock(mutex_);
+    if (session != 0) starts.back().encoder = false;
+    return session;
   }
   bool SessionEnded(std::uint16_t session) override {
     std::lock_guard lock(mutex_);
@@ -154,14 +160,18 @@ public:
     const Start& last = starts.back();
     if (!last.command.stderrFile.empty()) WriteFile(last.command.stderrFile, errText);
     if (!last.command.stdoutFile.empty()) WriteFile(last.command.stdoutFile, outText);
+    leaveMp3IfDone(last, errText);
     running_.erase(last.session);
   }
   // Ends the session, leaving the text in its redirected standard error,
   // as if its program exited or (signal not 0) died of the signal.
   void finish(std::uint16_t session, const std::string& errText, int signal = 0) {
     std::lock_guard lock(mutex_);
-    for (const Start& start : starts)
-      if (start.session == session && !start.command.stderrFile.empty()) WriteFile(start.command.stderrFile, errText);
+    for (const Start& start : starts) {
+      if (start.session != session) continue;
+      if (!start.command.stderrFile.empty()) WriteFile(start.command.stderrFile, errText);
+      if (signal == 0) leaveMp3IfDone(start, errText);
+    }
     running_.erase(session);
     if (signal != 0) killedBy_[session] = signal;
   }
@@ -208,6 +218,16 @@ public:
   std::vector<std::uint16_t> stops;
 
 private:
+  // An encoder that says the banner has written its MP3 (its second
+  // argument): the run counts a job done only with the file there.
+  static void leaveMp3IfDone(const Start& start, const std::string& errText) {
+    if (!start.encoder || start.command.args.size() < 2 || errText.find(kEncoderBanner) == std::string::npos) return;
+    const std::filesystem::path mp3 = start.command.args[1];
+    std::error_code ignored;
+    std::filesystem::create_directories(mp3.parent_path(), ignored);
+    WriteFile(mp3.string(), "MP3");
+  }
+
   MessageBoxes& messages_;
   std::mutex mutex_;
   std::set<std::uint16_t> running_;

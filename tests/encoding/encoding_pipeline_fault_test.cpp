@@ -94,6 +94,10 @@ const EncoderFault kEncoderFaults[] = {
     {"CrashesAfterWritingItsPartBesideOthers", "crash-in-part.wav", 1, 3, Then::Nothing},
     {"HangsUntilNow", "hang.wav", 1, 1, Then::StopNow},
     {"HangsUntilNowBesideOthers", "hang.wav", 1, 3, Then::StopNow},
+    {"SaysTheBannerButWritesNothing", "banner-only.wav", 1, 1, Then::Nothing},
+    {"SaysTheBannerButWritesNothingBesideOthers", "banner-only.wav", 1, 3, Then::Nothing},
+    {"SaysTheBannerOverAnEmptyMp3", "banner-empty.wav", 1, 1, Then::Nothing},
+    {"SaysTheBannerOverAnEmptyMp3BesideOthers", "banner-empty.wav", 1, 3, Then::Nothing},
     {"RunsIntoAFileSizeLimit", "fsize.wav", 4, 1, Then::Nothing},
     {"RunsIntoAFileSizeLimitBesideOthers", "fsize.wav", 4, 3, Then::Nothing},
 };
