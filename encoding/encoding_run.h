@@ -15,9 +15,9 @@
 // user does to the list meanwhile, only the input of a job that ended
 // with the banner and a non-empty MP3 at its output is ever erased, and
 // no other entry is skipped or removed. A failed job's file at the output
-// name goes, unless it was there before and is untouched. It also remembers the MP3s its jobs
-// wrote and never starts a job that would overwrite one of them, or one a
-// running job is writing.
+// name goes, unless it was there before and is untouched. It also
+// remembers the MP3s its jobs wrote and never starts a job that would
+// overwrite one of them, or one a running job is writing.
 //
 // A message box runs the event loop, so a tick or a call from the CD
 // window can arrive while one is open: every handler puts the run's state
