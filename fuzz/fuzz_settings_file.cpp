@@ -1,12 +1,14 @@
 // Fuzzes the tonvik.ini reader: any bytes as the file's text, through the
-// records' reader and through the line rules on their own. Settings read
-// from any file, saved and read again must come back as saved, since that
-// is what the next start of Tonvik sees after "Save".
+// records' reader, through the line rules on their own, and as the file in
+// the start directory. Settings read from any file, saved and read again
+// must come back as saved, since that is what the next start of Tonvik sees
+// after "Save".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/scratch_dir.h"
 #include "settings/ini_lines.h"
 #include "settings/settings_file.h"
 
@@ -48,6 +50,16 @@ void readLineByLine(const std::string& text) {
   if (out.firstUnstorableLine() != 0) std::abort();
 }
 
+// The file in the start directory reads as its text does.
+void readFromTheFile(const std::uint8_t* data, std::size_t size, const std::string& saved) {
+  const std::string& startDir = tonvik::fuzz::ScratchDir();
+  tonvik::fuzz::WriteScratchFile(IniFilePath(startDir), data, size);
+  TEncoderSet encoder;
+  TEnvSet env;
+  TLeechSet leech;
+  if (!READINI(startDir, encoder, env, leech) || IniFileText(encoder, env, leech) != saved) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string saved = readAndSave(text);
   if (readAndSave(saved) != saved) std::abort();
   readLineByLine(text);
+  readFromTheFile(data, size, saved);
   return 0;
 }
