@@ -28,8 +28,11 @@ elseif(TONVIK_SANITIZE STREQUAL "address,undefined")
 elseif(TONVIK_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # die_after_fork=0: a test may fork from its threaded process a child
+  # that runs Tonvik's own launcher and run, whose watcher threads TSan
+  # would otherwise refuse to start.
   set(TONVIK_SANITIZER_TEST_ENV
-    "TSAN_OPTIONS=set:halt_on_error=1:exitcode=${TONVIK_SANITIZER_EXIT_CODE}:second_deadlock_stack=1:suppressions=${TONVIK_SANITIZER_DIR}/tsan.supp:print_suppressions=0")
+    "TSAN_OPTIONS=set:halt_on_error=1:die_after_fork=0:exitcode=${TONVIK_SANITIZER_EXIT_CODE}:second_deadlock_stack=1:suppressions=${TONVIK_SANITIZER_DIR}/tsan.supp:print_suppressions=0")
 else()
   message(FATAL_ERROR
     "TONVIK_SANITIZE is '${TONVIK_SANITIZE}'; it takes 'address,undefined', "
