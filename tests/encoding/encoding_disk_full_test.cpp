@@ -9,14 +9,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "tests/child_run.h"
+#include "tests/nearly_full_disk.h"
 #include "tests/encoding/pipeline_fault_fixture.h"
 
 namespace tonvik::test {
@@ -29,51 +27,12 @@ constexpr long kTmpfsBytes = 256 * 1024;
 constexpr long kRoomBytes = 40 * 1024;
 const char* const kSkipped = "skipped: ";
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-bool writeProcFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path);
-  file << text;
-  file.flush();
-  return static_cast<bool>(file);
-}
-
-// Root in a container may lack the right to mount; a user namespace of
-// our own gives it, where that is allowed. Empty on success.
-std::string enterMountNamespace() {
-  if (::unshare(CLONE_NEWNS) == 0) return {};
-  const std::string plain = systemError("no mount namespace");
-  const uid_t uid = ::geteuid();
-  const gid_t gid = ::getegid();
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return plain + ", " + systemError("and no user namespace");
-  if (!writeProcFile("/proc/self/setgroups", "deny") ||
-      !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-      !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-    return plain + ", and the user namespace takes no id map";
-  return {};
-}
-
-// Empty when dir is now a tmpfs with exactly `room` bytes free.
-std::string mountNearlyFullTmpfs(const std::string& dir, long room) {
-  if (std::string problem = enterMountNamespace(); !problem.empty()) return problem;
-  // Kept from propagating, so the tmpfs never shows outside this child.
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return systemError("cannot make the mounts private");
-  const std::string size = "size=" + std::to_string(kTmpfsBytes);
-  if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) != 0) return systemError("cannot mount a tmpfs");
-  std::ofstream(dir + ".filler", std::ios::binary) << std::string(kTmpfsBytes - room, '\0');
-  struct statvfs fsInfo {};
-  if (::statvfs(dir.c_str(), &fsInfo) != 0 || static_cast<long>(fsInfo.f_bavail * fsInfo.f_frsize) != room)
-    return "the tmpfs has not " + std::to_string(room) + " bytes left";
-  return {};
-}
-
 class DiskFills : public ::testing::TestWithParam<int> {};
 
 // Runs in the child: what did not hold, one line each, or why the disk
 // could not be set up.
 std::string runOnANearlyFullDisk(int jobsAtOnce, const std::string& mp3Dir) {
-  if (const std::string problem = mountNearlyFullTmpfs(mp3Dir, kRoomBytes); !problem.empty())
+  if (const std::string problem = MountNearlyFullTmpfs(mp3Dir, kTmpfsBytes, kRoomBytes, ".filler"); !problem.empty())
     return kSkipped + problem;
   // Built only now, so that the launcher's thread, and every encoder it
   // forks, is in this mount namespace.

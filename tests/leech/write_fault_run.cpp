@@ -1,12 +1,10 @@
 #include "write_fault_run.h"
 
 #include "../child_run.h"
+#include "../nearly_full_disk.h"
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,46 +22,6 @@ const char* const kFiller = "filler";
 const char* const kSkipped = "skipped\n";
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-bool writeProcFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path);
-  file << text;
-  file.flush();
-  return static_cast<bool>(file);
-}
-
-// CI may run as root without CAP_SYS_ADMIN in its container; a user
-// namespace of our own then gives the right to mount, where it is allowed.
-std::string enterMountNamespace() {
-  if (::unshare(CLONE_NEWNS) == 0) return {};
-  const std::string plain = systemError("no mount namespace");
-  const uid_t uid = ::geteuid();
-  const gid_t gid = ::getegid();
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-    return plain + ", " + systemError("and no user namespace");
-  if (!writeProcFile("/proc/self/setgroups", "deny") ||
-      !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-      !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-    return plain + ", and the user namespace takes no id map";
-  return {};
-}
-
-// Empty when outDir is now a tmpfs with exactly room bytes free, else why
-// it could not be mounted. Runs in the child only.
-std::string mountNearlyFullTmpfs(const std::string& outDir, long room) {
-  if (std::string problem = enterMountNamespace(); !problem.empty()) return problem;
-  // Kept from propagating, so the tmpfs never shows outside this child.
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return systemError("cannot make the mounts private");
-  const std::string size = "size=" + std::to_string(kTmpfsBytes);
-  if (::mount("tmpfs", outDir.c_str(), "tmpfs", 0, size.c_str()) != 0)
-    return systemError("cannot mount a tmpfs");
-  std::ofstream(outDir + kFiller, std::ios::binary) << std::string(kTmpfsBytes - room, '\0');
-  struct statvfs fs {};
-  if (::statvfs(outDir.c_str(), &fs) != 0 || static_cast<long>(fs.f_bavail * fs.f_frsize) != room)
-    throw std::runtime_error("the tmpfs has not " + std::to_string(room) + " bytes left");
-  return {};
-}
 
 [[noreturn]] void execLeech(const std::vector<std::string>& args, int errFd, WriteFault fault, long room) {
   std::vector<std::string> argv = {LEECH_BINARY};
@@ -95,7 +53,7 @@ std::string mountNearlyFullTmpfs(const std::string& outDir, long room) {
 std::string runInThisChild(const std::vector<std::string>& args, const std::string& outDir,
                            WriteFault fault, long room) {
   if (fault == WriteFault::FullDisk) {
-    if (const std::string problem = mountNearlyFullTmpfs(outDir, room); !problem.empty())
+    if (const std::string problem = tonvik::test::MountNearlyFullTmpfs(outDir, kTmpfsBytes, room, kFiller); !problem.empty())
       return kSkipped + problem;
   }
   int errPipe[2];
