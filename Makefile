@@ -35,10 +35,16 @@ check-asan: deps
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# ThreadSanitizer's runtime cannot place its shadow memory when the kernel
+# randomizes mappings with more bits than it knows (vm.mmap_rnd_bits above
+# 28 on newer kernels); the tests then run without address randomization,
+# where the machine lets a process ask for that.
+NO_ASLR = $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
+
 check-tsan: deps
 	cmake -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVIK_SANITIZE=thread
 	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS)
-	cd $(TSAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L threads
+	cd $(TSAN_BUILD_DIR) && $(NO_ASLR) ctest --output-on-failure -j $(JOBS) -L threads
 
 # `make install PREFIX=/usr DESTDIR=/tmp/stage` as packagers expect:
 # cmake --install takes DESTDIR from the environment.
