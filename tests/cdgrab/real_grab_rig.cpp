@@ -1,11 +1,9 @@
 #include "real_grab_rig.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <unistd.h>
 
+#include "tests/proc_stat.h"
 #include "tests/wait_until.h"
 
 namespace tonvik::test {
@@ -13,45 +11,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProcStat {
-  std::string name;
-  char state = '?';
-  pid_t parent = 0;
-};
-
-// /proc/PID/stat: "pid (name) state ppid ..."; the name may hold blanks
-// and parentheses, so it runs to the last ")".
-bool readStat(pid_t pid, ProcStat& stat) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  const auto open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close + 4 > line.size()) return false;
-  stat.name = line.substr(open + 1, close - open - 1);
-  stat.state = line[close + 2];
-  stat.parent = static_cast<pid_t>(std::atol(line.c_str() + close + 4));
-  return true;
-}
-
-template <typename Keep>
-std::vector<std::pair<pid_t, ProcStat>> childrenWhere(Keep keep) {
-  std::vector<std::pair<pid_t, ProcStat>> found;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-    const auto pid = static_cast<pid_t>(std::stol(name));
-    ProcStat stat;
-    if (readStat(pid, stat) && stat.parent == ::getpid() && keep(stat)) found.emplace_back(pid, stat);
-  }
-  return found;
-}
-
 SessionLauncherOptions besideTheTools() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
   options.windows = false;
   return options;
+}
+
+// The children of this process that `keep` takes, with their stat.
+template <typename Keep>
+std::vector<std::pair<pid_t, ProcStat>> childrenWhere(Keep keep) {
+  std::vector<std::pair<pid_t, ProcStat>> found;
+  for (const pid_t pid : AllProcessIds()) {
+    const auto stat = ReadProcStat(pid);
+    if (stat && stat->parent == ::getpid() && keep(*stat)) found.emplace_back(pid, *stat);
+  }
+  return found;
 }
 
 }  // namespace
@@ -68,10 +43,7 @@ pid_t ChildNamed(const std::string& name) {
   return found.empty() ? 0 : found.front().first;
 }
 
-bool Running(pid_t pid) {
-  ProcStat stat;
-  return readStat(pid, stat) && stat.state != 'Z' && stat.state != 'X';
-}
+bool Running(pid_t pid) { return ProcessAlive(pid); }
 
 RealGrabRig::RealGrabRig(const fixtures::ImageSpec& image)
     : image_(image),

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
 #include "encoding/encoder_job.h"
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/sound_fixtures.h"
+#include "tests/proc_stat.h"
 #include "tests/wait_until.h"
 
 namespace tonvik::test {
@@ -48,62 +47,25 @@ std::set<pid_t> PidsOfSessions::all() const {
   return pids;
 }
 
-namespace {
-
-struct ProcState {
-  char state = '?';
-  pid_t group = 0;
-};
-
-// From /proc/PID/stat: the fields after the command's closing parenthesis
-// are the state, the parent and the process group.
-std::optional<ProcState> procState(const std::string& pid) {
-  // Read with plain calls: the process may go while it is read.
-  const int fd = ::open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  char buffer[1024];
-  const ssize_t n = ::read(fd, buffer, sizeof buffer);
-  ::close(fd);
-  if (n <= 0) return std::nullopt;
-  const std::string text(buffer, static_cast<std::size_t>(n));
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 1));
-  ProcState state;
-  pid_t parent = 0;
-  fields >> state.state >> parent >> state.group;
-  if (!fields) return std::nullopt;
-  return state;
-}
-
-}  // namespace
 
 std::vector<pid_t> LiveProcessesInGroups(const std::set<pid_t>& groups) {
   std::vector<pid_t> live;
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return live;
-  while (const dirent* entry = ::readdir(proc)) {
-    const std::string name = entry->d_name;
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const auto state = procState(name);
-    if (state && state->state != 'Z' && groups.contains(state->group)) live.push_back(std::stoi(name));
+  for (const pid_t pid : AllProcessIds()) {
+    const auto stat = ReadProcStat(pid);
+    if (stat && stat->state != 'Z' && groups.contains(stat->group)) live.push_back(pid);
   }
-  ::closedir(proc);
   return live;
 }
 
-bool ProcessRunning(pid_t pid) {
-  const auto state = procState(std::to_string(pid));
-  return state && state->state != 'Z';
-}
+bool ProcessRunning(pid_t pid) { return ProcessAlive(pid); }
 
 bool StopMidEncode(pid_t pid, const std::string& partPath, const std::string& mp3Path) {
   for (;;) {
     if (::kill(pid, SIGSTOP) != 0) return false;
     // The stop has landed once the kernel shows the process stopped.
     if (!WaitUntil([&] {
-          const auto state = procState(std::to_string(pid));
-          return !state || state->state == 'T' || state->state == 'Z';
+          const auto stat = ReadProcStat(pid);
+          return !stat || stat->state == 'T' || stat->state == 'Z';
         }))
       return false;
     if (!ProcessRunning(pid)) return false;

@@ -5,40 +5,25 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
 #include "sessions/run_reports.h"
+#include "tests/proc_stat.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
 
 namespace tonvik::test {
-namespace {
-
-// The fields of /proc/PID/stat after the name, which may hold blanks.
-std::vector<std::string> statFields(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto nameEnd = text.rfind(')');
-  if (nameEnd == std::string::npos) return {};
-  std::istringstream rest(text.substr(nameEnd + 1));
-  std::vector<std::string> fields;
-  for (std::string field; rest >> field;) fields.push_back(field);
-  return fields;  // [0] state, [1] ppid, [2] pgrp, [3] session, [4] tty, [5] tpgid
-}
-
-}  // namespace
 
 bool ProcessGone(pid_t pid) {
   if (::kill(pid, 0) != 0) return errno == ESRCH;
-  const auto fields = statFields(pid);
-  return fields.empty() || fields[0] == "Z";
+  const auto stat = ReadProcStat(pid);
+  return !stat || stat->state == 'Z';
 }
 
 pid_t ParentOf(pid_t pid) {
-  const auto fields = statFields(pid);
-  return fields.size() > 1 ? std::stoi(fields[1]) : 0;
+  const auto stat = ReadProcStat(pid);
+  return stat ? stat->parent : 0;
 }
 
 std::string NameOf(pid_t pid) {
@@ -49,8 +34,8 @@ std::string NameOf(pid_t pid) {
 }
 
 pid_t TerminalForegroundGroupOf(pid_t pid) {
-  const auto fields = statFields(pid);
-  return fields.size() > 5 ? std::stoi(fields[5]) : -1;
+  const auto stat = ReadProcStat(pid);
+  return stat ? stat->foregroundGroup : -1;
 }
 
 pid_t PidFrom(const std::string& file) {
