@@ -4,15 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include "tests/l3enc/sound_fixtures.h"
 
-#include "cdgrab/grab_loop.h"
-#include "disc_images.h"
-#include "sessions/session_launcher.h"
+#include "real_grab_rig.h"
 #include "tests/l3enc/mp3_probe.h"
-#include "tests/recording_messages.h"
-#include "tests/run_fakes.h"
-#include "tests/temp_dir.h"
+#include "tests/l3enc/sound_fixtures.h"
 #include "tests/wait_until.h"
 
 namespace tonvik {
@@ -21,74 +16,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-class CdWindowView : public GrabView {
-public:
-  void ENABLEUI() override {}
-  void DISABLEUI() override {}
-  void setCaption(const std::string&) override {}
-  std::string baseName() const override { return "Track"; }
-  AfterGrab afterGrabMode() const override { return mode; }
-  bool allTracksChosen() const override { return false; }
-  AfterGrab mode = AfterGrab::AddToEncodingList;
-};
-
-SessionLauncherOptions besideTheTools() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
-  options.windows = false;
-  return options;
-}
-
-class RealGrabLoop : public ::testing::Test {
+// The rig's parts under the names the tests use; the image is the tones disc.
+class RealGrabLoop : public ::testing::Test, protected RealGrabRig {
 protected:
-  RealGrabLoop() {
-    fixtures::writeImage(image, dir.path() + "disc");
-    ApplyStartupDefaults(settings, {"l3enc", besideTheTools().exeDir, dir.path() + "mp3/", dir.path() + "tmp/",
-                                    dir.path() + "disc/" + image.name + ".cue"});
-    settings.StartDir = dir.path();
-    settings.EnvSet.Beep = false;
-    settings.RunParam.Bitrate = 128000;
-    fs::create_directories(settings.LeechSet.TempPath);
-    fs::create_directories(settings.EnvSet.OutPath);
-    RunStopped = false;
-  }
+  RealGrabLoop() : RealGrabRig(fixtures::tonesImage()) {}
 
-  // Plays both windows' timers until the CD window and the encoder are idle.
-  void untilIdle() {
-    ASSERT_TRUE(WaitUntil([&] {
-      ui.runPending();
-      if (scanTimer.isActive()) loop.LeechScanTimerOnTimer();
-      if (grabTimer.isActive()) loop.LeechGrabTimerOnTimer();
-      if (encodeTimer.isActive()) encoding.TimerCheckOnTimer();
-      return !loop.busy() && !encoding.active();
-    }, std::chrono::seconds(180)));
-  }
+  void untilIdle() { ASSERT_TRUE(RealGrabRig::untilIdle()); }
   void scanAndGrab(std::initializer_list<int> tracks) {
-    loop.BitBtn1OnClick();
-    untilIdle();
-    ASSERT_TRUE(loop.TracksListed()) << (messages.texts().empty() ? "" : messages.texts()[0]);
+    ASSERT_TRUE(scan()) << (messages.texts().empty() ? "" : messages.texts()[0]);
     ASSERT_EQ(listing.count(), 6 + image.tracks.size());
-    for (int t : tracks) listing.setTrackSelected(t, true);
-    loop.ButtonCloseOnClick();
+    startGrab(tracks);
     untilIdle();
   }
-  std::string wav(int track) const { return settings.LeechSet.TempPath + "Track_0" + std::to_string(track) + ".wav"; }
-  std::string mp3(int track) const { return settings.EnvSet.OutPath + "Track_0" + std::to_string(track) + ".mp3"; }
 
-  fixtures::ImageSpec image = fixtures::tonesImage();
-  TempDir dir;
-  LiveSettings settings;
-  TrackListing listing;
-  EncodingList encodingList;
-  RecordingMessages messages;
-  SessionLauncher launcher{messages, besideTheTools()};
-  FakeTimer scanTimer, grabTimer, encodeTimer;
-  QueuedUiThread ui;
-  RecordingTones tones;
-  RecordingView encodingView;
-  CdWindowView view;
-  EncodingRun encoding{{settings, encodingList, launcher, messages, encodeTimer, ui, tones, encodingView}};
-  GrabLoop loop{{settings, listing, launcher, messages, scanTimer, grabTimer, view, encodingList, encoding}};
+  const fixtures::ImageSpec& image = image_;
 };
 
 TEST_F(RealGrabLoop, AddModeGrabsBitExactAndListsTheFiles) {
