@@ -108,11 +108,13 @@ void EncodingRun::jobLaunched(std::uint16_t session, bool firstJob) {
   if (session != 0 && p_.sessions.SessionEnded(session)) p_.ui.post([this, session] { sessionEnded(session); });
 }
 
+bool EncodingRun::holdsEntry(EntryId entry) const {
+  return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.entry == entry; });
+}
+
 std::optional<std::size_t> EncodingRun::nextWaitingEntry() const {
-  for (std::size_t i = 0; i < p_.list.count(); ++i) {
-    const EntryId id = p_.list.idAt(i);
-    if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.entry == id; })) return i;
-  }
+  for (std::size_t i = 0; i < p_.list.count(); ++i)
+    if (!holdsEntry(p_.list.idAt(i))) return i;
   return std::nullopt;
 }
 
@@ -367,8 +369,7 @@ void EncodingRun::MenuItem21OnClick() {
   const bool timerWasRunning = p_.timer.isActive();
   p_.timer.stop();
   for (std::size_t i = p_.list.count(); i-- > 0;) {
-    const EntryId id = p_.list.idAt(i);
-    if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.entry == id; })) p_.list.remove(i);
+    if (!holdsEntry(p_.list.idAt(i))) p_.list.remove(i);
   }
   if (timerWasRunning) p_.timer.start(kCheckIntervalMs);
 }

@@ -127,6 +127,8 @@ private:
   int jobsAtOnce() const;
   // The first entry from the top that no job is encoding, if any.
   std::optional<std::size_t> nextWaitingEntry() const;
+  // A job of the run, running or being started, encodes this entry.
+  bool holdsEntry(EntryId entry) const;
   int freeSlot() const;
   PreparedJob prepareJob(std::size_t index);
   // Starts the prepared job's session; safe off the UI thread.
