@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "outside/part_name.h"
 #include "tools/l3enc/failure.h"
-#include "tools/l3enc/part_name.h"
 #include "tools/l3enc/stop_signals.h"
 
 namespace tonvik::l3enc {

@@ -1,6 +1,6 @@
 #include "tools/leech/output_file.h"
 
-#include "tools/l3enc/part_name.h"
+#include "outside/part_name.h"
 #include "tools/leech/stop_signals.h"
 
 #include <fcntl.h>
@@ -42,7 +42,7 @@ int createPartFile(const std::string& partName) {
 // ".part" is added (a base name of some 245 bytes); the part then gets the
 // shortened name l3enc gives its own, or the grab of such a track would fail.
 std::string partNameFor(const std::string& finalName) {
-  return tonvik::l3enc::partPathFor(finalName);
+  return tonvik::partPathFor(finalName);
 }
 
 // Whether the track's own name fits the file system. Checked before the

@@ -1,11 +1,11 @@
-#include "tools/l3enc/part_name.h"
+#include "outside/part_name.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
 
-namespace tonvik::l3enc {
+namespace tonvik {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::string partPathFor(const std::string& output) {
   return directory + name.substr(0, keep) + tail;
 }
 
-}  // namespace tonvik::l3enc
+}  // namespace tonvik
