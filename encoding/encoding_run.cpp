@@ -9,6 +9,7 @@
 
 #include "encoding/encoder_job.h"
 #include "outside/encoder_interface.h"
+#include "outside/part_name.h"
 #include "sessions/stop_flags.h"
 #include "settings/short_string.h"
 
@@ -68,6 +69,7 @@ void EncodingRun::BitBtnRunOnClick() {
   writtenThisRun_.clear();
   failure_.reset();
   startFailure_.reset();
+  keptInputs_.clear();
   entriesAtRun_ = p_.list.count();
   jobsDone_ = 0;
   RunStopped = false;  // the worker clears it too, but the UI may look first
@@ -136,7 +138,10 @@ EncodingRun::PreparedJob EncodingRun::prepareJob(std::size_t index) {
                        s.EnvSet.FullScreen, s.EnvSet.Background, s.EnvSet.LowPriority};
   job.mp3Key = sameFileKey(prepared.job.outputPath);
   job.outputPath = prepared.job.outputPath;
-  job.outputBefore = stampOf(job.outputPath);
+  job.partPath = partPathFor(job.outputPath);
+  job.inputBefore = StampOf(job.entryText);
+  job.outputBefore = StampOf(job.outputPath);
+  job.partBefore = StampOf(job.partPath);
   job.reportPath = prepared.job.reportPath;
   job.progressPath = prepared.job.progressPath;
   job.commandLine = prepared.job.command.text;
@@ -205,32 +210,25 @@ std::optional<std::string> EncodingRun::DELETEENCODEDFILE(const Job& job, bool e
   if (!index) return std::nullopt;
   const std::string input = p_.list.entry(*index);
   p_.list.remove(*index);
-  if (erase && p_.settings.EnvSet.EraseAfterEncoding && !RunStopped && std::remove(input.c_str()) != 0 &&
-      errno != ENOENT)
+  if (!erase || !p_.settings.EnvSet.EraseAfterEncoding || RunStopped) return std::nullopt;
+  // The MP3 is of what the encoder read: a file that grew, shrank, was
+  // written to or replaced since then is not what it holds.
+  if (const std::optional<std::string> why = ChangedSince(input, job.inputBefore)) {
+    keptInputs_.push_back("Not erased: " + input + ": " + *why + ".");
+    return std::nullopt;
+  }
+  if (std::remove(input.c_str()) != 0 && errno != ENOENT)
     return CutShortString("Cannot erase " + input + ": " + std::strerror(errno));
   return std::nullopt;
 }
 
-std::optional<EncodingRun::OutputStamp> EncodingRun::stampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return OutputStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
-
 void EncodingRun::removeFailedOutput(const Job& job) const {
   // An encoder that writes straight to its output and then dies leaves a
-  // broken MP3 under the final name, which would pass for a good one. A
-  // file that was there before and is untouched (l3enc keeps it on a
-  // failure) is the user's and stays.
-  const std::optional<OutputStamp> now = stampOf(job.outputPath);
-  if (!now) return;
-  const std::optional<OutputStamp>& before = job.outputBefore;
-  const bool untouched = before && before->device == now->device && before->inode == now->inode &&
-                         before->size == now->size && before->modified.tv_sec == now->modified.tv_sec &&
-                         before->modified.tv_nsec == now->modified.tv_nsec;
-  std::error_code ignored;
-  if (!untouched && std::filesystem::is_regular_file(job.outputPath, ignored))
-    std::filesystem::remove(job.outputPath, ignored);
+  // broken MP3 under the final name, which would pass for a good one; one
+  // killed outright leaves its part. A file that was there before and is
+  // untouched (l3enc keeps an older MP3 on a failure) is the user's and stays.
+  RemoveWhatTheJobMade(job.outputPath, job.outputBefore);
+  RemoveWhatTheJobMade(job.partPath, job.partBefore);
 }
 
 void EncodingRun::failRun(std::string report) {
@@ -321,13 +319,22 @@ void EncodingRun::finishRun() {
   if (failure_) {
     RunStopped = true;
     p_.messages.Inform(*std::exchange(failure_, std::nullopt));
+    tellKeptInputs();
     return;
   }
   if (startFailure_) {
     RunStopped = true;
     p_.messages.Inform(*std::exchange(startFailure_, std::nullopt));
   }
+  tellKeptInputs();
   if (p_.settings.EnvSet.Beep) p_.tones.play(kEndOfRunTones);
+}
+
+void EncodingRun::tellKeptInputs() {
+  if (keptInputs_.empty()) return;
+  std::string text;
+  for (const std::string& line : std::exchange(keptInputs_, {})) text += (text.empty() ? "" : "\n\r") + line;
+  p_.messages.Inform(CutShortString(text));
 }
 
 void EncodingRun::stopRunningJobs() {
@@ -360,6 +367,7 @@ void EncodingRun::MenuItem20OnClick() {
   stopRunningJobs();
   // A job that failed while others ran has not been reported yet.
   if (unseenFailure) p_.messages.Inform(*unseenFailure);
+  tellKeptInputs();
 }
 
 void EncodingRun::MenuItem21OnClick() {

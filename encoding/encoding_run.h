@@ -14,8 +14,11 @@
 // The run remembers the entry of each job it started, so whatever the
 // user does to the list meanwhile, only the input of a job that ended
 // with the banner and a non-empty MP3 at its output is ever erased, and
-// no other entry is skipped or removed. A failed job's file at the output
-// name goes, unless it was there before and is untouched. It also
+// no other entry is skipped or removed. Even then the input is erased only
+// if it is still the file the job started on, unchanged: a WAV still being
+// copied into place, or replaced meanwhile, stays. A failed job's file at
+// the output name, and its part file, go, unless they were there before
+// and are untouched. It also
 // remembers the MP3s its jobs wrote and never starts a job that would
 // overwrite one of them, or one a running job is writing.
 //
@@ -30,11 +33,11 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
 #include "encoding/encoding_list.h"
+#include "encoding/job_files.h"
 #include "encoding/run_seams.h"
 #include "outside/report_lines.h"
 #include "sessions/message_boxes.h"
@@ -98,14 +101,6 @@ public:
   std::size_t jobsDone() const { return jobsDone_; }
 
 private:
-  // What was at a job's output name when it started, so a failed job
-  // removes only a file it made or changed.
-  struct OutputStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-  };
   struct Job {
     EntryId entry = 0;
     int slot = 0;
@@ -114,7 +109,13 @@ private:
     std::string entryText;
     std::string mp3Key;
     std::string outputPath;
-    std::optional<OutputStamp> outputBefore;
+    std::string partPath;
+    // What was at the input, the output and its part when the job started:
+    // the input is erased only if it is still that file, untouched, and a
+    // failed job removes only what it made.
+    std::optional<FileStamp> inputBefore;
+    std::optional<FileStamp> outputBefore;
+    std::optional<FileStamp> partBefore;
     std::string reportPath;
     std::string progressPath;
     std::string commandLine;
@@ -147,13 +148,16 @@ private:
   // After a job has left: more jobs, or the end of the run once none runs.
   void goOn();
   void finishRun();
+  // One box for the inputs kept because they changed under their job.
+  void tellKeptInputs();
   void stopRunningJobs();
   // Removes the job's entry, erasing its input first when asked and the
-  // run was not stopped. The text of a failed erase, or nothing.
+  // run was not stopped, and the input is the very file the job read. The
+  // text of a failed erase, or nothing; an input kept because it changed
+  // is noted for the run's end.
   std::optional<std::string> DELETEENCODEDFILE(const Job& job, bool erase);
   // noMp3: the encoder said the banner but left no MP3 at its output.
   std::string failureReport(const Job& job, const LastTwoLines& report, int signal, bool noMp3 = false) const;
-  static std::optional<OutputStamp> stampOf(const std::string& path);
   void removeFailedOutput(const Job& job) const;
 
   EncodingRunParts p_;
@@ -164,6 +168,9 @@ private:
   std::optional<std::string> failure_;
   // A failed start's report, shown at the run's end, which keeps its tones.
   std::optional<std::string> startFailure_;
+  // Why inputs of jobs that were done were not erased, one line each,
+  // shown at the run's end.
+  std::vector<std::string> keptInputs_;
   std::string commandLine_;
   std::string encoderSwitches_;
   std::size_t entriesAtRun_ = 0;

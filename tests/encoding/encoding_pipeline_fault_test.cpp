@@ -68,9 +68,14 @@ TEST_P(EncoderFaults, KeepTheInputAndLeaveNoBrokenMp3) {
     EXPECT_NE(texts[0].find(faulty.path), std::string::npos) << texts[0];
   }
 
+  // A part that the job's encoder could not remove itself goes with the
+  // failed job.
+  EXPECT_FALSE(fs::exists(mp3Of(faulty) + ".part"));
+
   if (c.then == Then::KillMidJob) {
-    // The kill left the part file behind; the next run in the same start
-    // directory must not stumble on it.
+    // A part the user's own kill left behind: the next run in the same
+    // start directory must not stumble on it.
+    WriteFile(mp3Of(faulty) + ".part", "half an MP3 from an earlier day");
     ui.runPending();
     messages.clear();
     list.removeAll();
