@@ -137,6 +137,14 @@ TEST(SettingsFileFaults, StartUpAndSaveOverWhatLiesInTheFilesPlace) {
       {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }, false, openDir,
        std::string("0|") + kFirstRunDialog + "|Cannot write @: it is not a regular file\n|0|l3enc|5"},
       {"binary garbage", [](const std::string& p) { WriteFile(p, garbage(1 << 16)); }, false, openDir, ""},
+      {"20 random bytes", [](const std::string& p) { WriteFile(p, garbage(20)); }, false, openDir, ""},
+      // A file that can be read is read line by line, whatever it holds:
+      // what it lacks reads as empty, and there is no dialog.
+      {"21 blank lines", [](const std::string& p) { WriteFile(p, std::string(21, '\n')); }, false, openDir,
+       "1|||1||0"},
+      {"a file cut at 100 bytes",
+       [](const std::string& p) { WriteFile(p, manyLines(20).substr(0, 100)); }, false, openDir,
+       "1|||1|/opt/enc/l3enc|14"},
       {"one line of 100 MB",
        [](const std::string& p) {
          WriteFile(p, std::string(2 << 20, 'x'));
