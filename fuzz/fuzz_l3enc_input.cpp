@@ -1,7 +1,7 @@
 // Fuzzes l3enc's input opening: the bytes as the input file, opened as the
 // command line would ask (the last byte picks -wav, -mod 2 and -tfs) and
 // read to the end in the encoder's block size, as 16-bit or float samples
-// just as the encoding run takes them.
+// just as the encoding run takes them, and checked for whole as it is.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       readAll<float>(input);
     }
+    input.checkReadWhole();
   } catch (const Failure&) {
     // A refusal with its one line is the right answer to a bad file.
   }

@@ -227,23 +227,6 @@ TEST(L3encLowRates, MonoAt32kbpsHasNoInfoFrameAndSaysSo) {
   expectTone(mp3);
 }
 
-// A WAV whose data chunk promises more than the file holds (a rip or copy
-// cut short) is encoded as far as it goes, and standard output says so.
-TEST(L3encCutShort, WavCutShortIsEncodedAsFarAsItGoesWithANote) {
-  TempDir dir;
-  writeWav(dir.path() + "whole.wav", tone(44100, 2, kSeconds), 2, 44100);
-  const std::string whole = ReadFile(dir.path() + "whole.wav");
-  WriteFile(dir.path() + "cut.wav", whole.substr(0, whole.size() / 2));
-  const RunResult run = runL3enc({dir.path() + "cut.wav", dir.path() + "out.mp3", "-wav", "-br", "128000"}, dir.path());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, kBannerEnd);
-  EXPECT_NE(run.out.find("the file is cut short"), std::string::npos) << run.out;
-  const Mp3Contents mp3 = probeMp3(dir.path() + "out.mp3");
-  ASSERT_TRUE(mp3.valid);
-  expectLength(mp3, static_cast<long long>(whole.size() / 2 - 44) / 4, kMpeg1);
-  expectTone(mp3);
-}
-
 // INFO fields become ID3v2 frames in Unicode, whatever the INFO encoding.
 TEST(L3encTags, InfoFieldsComeBackFromTheId3v2Tag) {
   TempDir dir;

@@ -76,8 +76,9 @@ void encodeFile(const Options& options) {
   Progress progress(input.frames(), input.sampleRate());
   const long long done = input.isInt16() ? encodeAll<short>(input, encoder, part, progress)
                                          : encodeAll<float>(input, encoder, part, progress);
-  // The header may have promised sound that is not there.
-  if (done == 0) throw Failure(printable(options.input) + ": holds no sound, not one whole sample frame");
+  // The file may have shrunk under l3enc: an MP3 of part of it would pass
+  // for the whole, and the front end may erase the input after it.
+  input.checkReadWhole();
   part.write(encoder.flush());
   const std::vector<unsigned char> info = encoder.infoFrame();
   part.writeAt(static_cast<long long>(tag.size()), info);

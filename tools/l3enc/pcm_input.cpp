@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "tools/l3enc/bitrates.h"
 #include "tools/l3enc/failure.h"
+#include "tools/l3enc/input_io.h"
 #include "tools/l3enc/stop_signals.h"
 
 namespace tonvik::l3enc {
@@ -72,7 +74,9 @@ long long oversizedListEntry(int fd, const unsigned char* head, long long fileSi
   unsigned long long size = 0;
   for (long long offset = 12; offset + 8 <= fileSize && readChunkHeader(fd, offset, bigEndian, chunk, size);
        offset += 8 + static_cast<long long>(size) + (size & 1)) {
-    if (std::memcmp(chunk, "data", 4) == 0 && size == 0xFFFFFFFFull) return -1;
+    // An open-ended data chunk runs to the end of the file for libsndfile
+    // (see isOpenEnded), so nothing after it is a chunk.
+    if (std::memcmp(chunk, "data", 4) == 0 && (size == 0 || size == 0xFFFFFFFFull)) return -1;
     if (std::memcmp(chunk, "LIST", 4) != 0) continue;
     const long long end = std::min(offset + 8 + static_cast<long long>(size), fileSize);
     unsigned long long entrySize = 0;
@@ -90,26 +94,52 @@ long long oversizedListEntry(int fd, const unsigned char* head, long long fileSi
   return -1;
 }
 
-// How many bytes of sound the data chunk declares beyond the end of the
-// file; 0 when the file is whole. libsndfile quietly reads what is there,
-// which for a rip or a copy that was cut short is the right thing to do,
-// but not quietly. RF64 keeps its sizes elsewhere and is left out, as are
-// the sizes 0 and 0xFFFFFFFF that streaming writers put in.
-long long missingDataBytes(int fd, const unsigned char* head, long long fileSize) {
+struct DataChunk {
+  long long offset = -1;  // of its header; -1 when there is none
+  unsigned long long size = 0;
+};
+
+// The data chunk as the chunk chain of a RIFF or RIFX file gives it. RF64
+// keeps its sizes elsewhere and is left out.
+DataChunk findDataChunk(int fd, const unsigned char* head, long long fileSize) {
   const bool bigEndian = std::memcmp(head, "RIFX", 4) == 0;
-  if (!bigEndian && std::memcmp(head, "RIFF", 4) != 0) return 0;
+  if (!bigEndian && std::memcmp(head, "RIFF", 4) != 0) return {};
   long long offset = 12;
   unsigned char chunk[8];
   unsigned long long size = 0;
   while (offset + 8 <= fileSize && readChunkHeader(fd, offset, bigEndian, chunk, size)) {
-    if (std::memcmp(chunk, "data", 4) == 0) {
-      if (size == 0 || size == 0xFFFFFFFFull) return 0;
-      const long long present = fileSize - (offset + 8);
-      return static_cast<long long>(size) > present ? static_cast<long long>(size) - present : 0;
-    }
+    if (std::memcmp(chunk, "data", 4) == 0) return {offset, size};
     offset += 8 + static_cast<long long>(size) + (size & 1);  // chunks are padded to even sizes
   }
-  return 0;
+  return {};
+}
+
+// Sizes that streaming recorders write while they do not know the length
+// yet, and leave there when they stop without going back: the sound runs
+// to the end of the file.
+bool isOpenEnded(const DataChunk& data) { return data.size == 0 || data.size == 0xFFFFFFFFull; }
+
+// Bytes of one sample in the file, 0 for compressed data, whose bytes do
+// not map onto time.
+int bytesPerSample(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_ALAW:
+    case SF_FORMAT_ULAW: return 1;
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 4;
+    case SF_FORMAT_DOUBLE: return 8;
+    default: return 0;
+  }
+}
+
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return text;
 }
 
 void swapBytes(short* samples, size_t count) {
@@ -156,19 +186,26 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
   isWav_ = container == Container::WaveFile;
   if (request.requireWav && !isWav_) throw Failure(name + ": not a RIFF WAVE file (-wav)");
 
+  io_ = std::make_unique<InputIo>(fd_.get());
+  DataChunk data;
   if (isWav_ && got == sizeof head) {
     if (const long long entry = oversizedListEntry(fd_.get(), head, stat_.st_size); entry >= 0) {
       throw Failure(name + ": bad WAVE header: the LIST chunk entry at byte " + std::to_string(entry) +
                     " claims more than 2 GiB");
     }
+    data = findDataChunk(fd_.get(), head, stat_.st_size);
+    // libsndfile 1.2 reads a data size of 0xFFFFFFFF to the end of the file
+    // but one of 0 as no sound at all (unless the RIFF size is 8 as well),
+    // so it is shown 0xFFFFFFFF for both. A data chunk that really is empty
+    // and last still holds no sound, and is refused below.
+    if (data.offset >= 0 && data.size == 0) io_->showAt(data.offset + 4, {0xFF, 0xFF, 0xFF, 0xFF});
   }
   if (!isWav_) {
     info_.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
     info_.channels = request.mono ? 1 : 2;
     info_.samplerate = 44100;
   }
-  // libsndfile keeps the descriptor open: UniqueFd owns it.
-  file_.reset(sf_open_fd(fd_.get(), SFM_READ, &info_, SF_FALSE));
+  file_.reset(io_->open(info_));
   if (!file_) {
     const std::string reason = sf_strerror(nullptr);
     throw Failure(name + (isWav_ ? ": bad WAVE header: " : ": cannot read raw PCM: ") + reason);
@@ -194,37 +231,85 @@ PcmInput::PcmInput(const InputRequest& request) : path_(request.path), swap_(req
   if (info_.frames == 0) throw Failure(name + ": holds no sound, not one whole sample frame");
   if (isWav_) tags_ = readInfoTags(file_.get());
 
-  if (isWav_) {
-    if (const long long missing = missingDataBytes(fd_.get(), head, stat_.st_size)) {
-      notes_.push_back("the file is cut short: its header promises " + std::to_string(missing) +
-                       " more bytes of sound than it holds; encoding what is there");
+  // libsndfile quietly reads what there is of a data chunk cut short. But
+  // such a file is most often one still being copied or grabbed into place,
+  // and the front end erases an input once it is encoded: refused, so that
+  // it is encoded whole once it is.
+  if (data.offset >= 0 && !isOpenEnded(data)) {
+    const long long declared = static_cast<long long>(data.size);
+    const long long present = std::max(0LL, static_cast<long long>(stat_.st_size) - (data.offset + 8));
+    if (declared > present) {
+      const long long lacking = declared - present;
+      std::string missing = std::to_string(lacking) + (lacking == 1 ? " byte" : " bytes");
+      if (const int width = bytesPerSample(info_.format)) {
+        const double seconds =
+            static_cast<double>(lacking) / (static_cast<double>(width) * info_.channels * info_.samplerate);
+        if (seconds >= 0.05) missing += " (" + secondsText(seconds) + ")";
+      }
+      throw Failure(name + ": the file is cut short: its data chunk declares " + std::to_string(declared) +
+                    " bytes of sound, but only " + std::to_string(present) + " are there; " + missing +
+                    " missing");
     }
-  } else if (const int bytesPerFrame = 2 * info_.channels; stat_.st_size % bytesPerFrame != 0) {
+  }
+  if (const int bytesPerFrame = 2 * info_.channels; !isWav_ && stat_.st_size % bytesPerFrame != 0) {
     notes_.push_back("the last " + std::to_string(stat_.st_size % bytesPerFrame) +
                      " byte(s) are not a whole sample frame and are left out");
   }
 }
 
-void PcmInput::checkRead() {
-  if (sf_error(file_.get()) != SF_ERR_NO_ERROR) {
+void PcmInput::checkRead(sf_count_t got) {
+  const bool failed = io_->readError() != 0 || sf_error(file_.get()) != SF_ERR_NO_ERROR;
+  if (failed) {
     // A read cut short by a stop signal is the stop, not a read error.
     throwIfStopped();
+    if (io_->readError() != 0) throw Failure(systemError(path_, "read error", io_->readError()));
     throw Failure(printable(path_) + ": read error: " + sf_strerror(file_.get()));
   }
+  framesRead_ += got;
 }
 
 size_t PcmInput::read(short* buffer, size_t frames) {
   const sf_count_t got = sf_readf_short(file_.get(), buffer, static_cast<sf_count_t>(frames));
-  checkRead();
+  checkRead(got);
   if (swap_) swapBytes(buffer, static_cast<size_t>(got) * static_cast<size_t>(info_.channels));
   return static_cast<size_t>(got);
 }
 
 size_t PcmInput::read(float* buffer, size_t frames) {
   const sf_count_t got = sf_readf_float(file_.get(), buffer, static_cast<sf_count_t>(frames));
-  checkRead();
+  checkRead(got);
   makeEncodable(buffer, static_cast<size_t>(got) * static_cast<size_t>(info_.channels));
   return static_cast<size_t>(got);
+}
+
+void PcmInput::checkReadWhole() const {
+  const std::string name = printable(path_);
+  const auto seconds = [this](long long frames) {
+    return secondsText(static_cast<double>(frames) / info_.samplerate);
+  };
+  // The size and the time of the last change are compared too: libsndfile
+  // fills a compressed block that ends early with silence, and a file
+  // rewritten in place to its old length gives every frame, of which the
+  // later ones are not the sound that was opened.
+  struct stat now {};
+  if (::fstat(fd_.get(), &now) == 0) {
+    if (now.st_size < stat_.st_size) {
+      throw Failure(name + ": the file shrank from " + std::to_string(stat_.st_size) + " to " +
+                    std::to_string(now.st_size) + " bytes while it was being read; " + seconds(framesRead_) +
+                    " of its " + seconds(info_.frames) + " read");
+    }
+    if (now.st_size != stat_.st_size || now.st_mtim.tv_sec != stat_.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != stat_.st_mtim.tv_nsec) {
+      throw Failure(name + ": the file was written to while it was being read; encode it again once it is "
+                           "finished");
+    }
+  }
+  // For raw input libsndfile counts the frames from the size at opening.
+  if (framesRead_ < info_.frames) {
+    throw Failure(name + ": only " + std::to_string(framesRead_) + " of the " + std::to_string(info_.frames) +
+                  " sample frames it held when opened could be read (" + seconds(framesRead_) + " of " +
+                  seconds(info_.frames) + ")");
+  }
 }
 
 }  // namespace tonvik::l3enc

@@ -3,7 +3,8 @@
 // without -wav is still read as WAV instead of its header being encoded as
 // sound. Opening checks everything that can be checked before a byte of
 // output exists (an input without a single sample frame is refused);
-// reading hands out interleaved frames.
+// reading hands out interleaved frames, and at the end checks that all the
+// sound the file held when opened came.
 #pragma once
 
 #include <sndfile.h>
@@ -15,6 +16,7 @@
 
 #include "sessions/unique_fd.h"
 #include "tools/l3enc/info_tags.h"
+#include "tools/l3enc/input_io.h"
 
 namespace tonvik::l3enc {
 
@@ -53,17 +55,24 @@ public:
   size_t read(short* buffer, size_t frames);
   size_t read(float* buffer, size_t frames);
 
+  // After read() has returned 0: throws Failure when fewer frames came than
+  // the file held when it was opened, or the file has been truncated or
+  // written to since.
+  void checkReadWhole() const;
+
 private:
-  void checkRead();
+  void checkRead(sf_count_t got);
 
   std::string path_;
   UniqueFd fd_;
+  std::unique_ptr<InputIo> io_;  // outlives file_, which reads through it
   SndfileHandle file_;
   SF_INFO info_{};
   struct stat stat_{};
   bool isWav_ = false;
   bool isInt16_ = false;
   bool swap_ = false;
+  long long framesRead_ = 0;
   InfoTags tags_;
   std::vector<std::string> notes_;
 };
