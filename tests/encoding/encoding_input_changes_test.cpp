@@ -2,8 +2,10 @@
 // the real launcher and the real l3enc, one job at a time and three at
 // once: a WAV still being copied into place, one whose header leaves its
 // length open and that grows, one replaced by a rename, rewritten or
-// written to in place, one cut short for good. None may be erased, since
-// no MP3 of that very file, whole, exists; the run says why it kept it.
+// written to in place, one cut short for good; mid-job, and once the
+// encoder has ended but before the run has looked. None may be erased,
+// since no MP3 of that very file, whole, exists: l3enc fails the job, or
+// the run keeps the input and says why.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -31,13 +33,21 @@ enum class Change {
   CutShort,            // cut short before the run, for good
 };
 
+// Mid-job, l3enc is paused part-way; after the end, the encoder has
+// ended but the run has not yet looked.
+enum class When { MidJob, AfterTheEncoderEnded };
+
+// Who keeps the input: l3enc fails the job, and the run reports that; or
+// the job ends with the banner and the run itself keeps the input; or
+// either, where l3enc may or may not notice the change.
+enum class Outcome { EncoderFails, RunKeepsIt, Either };
+
 struct InputChange {
   const char* name;
   Change change;
+  When when;
   int jobsAtOnce;
-  // The job ends with the banner, so the run must keep the input itself;
-  // otherwise l3enc fails the job, and the run reports that.
-  bool encoderSucceeds;
+  Outcome outcome;
 };
 
 void PrintTo(const InputChange& c, std::ostream* os) { *os << c.name; }
@@ -112,28 +122,33 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
   ASSERT_TRUE(stepUntil([&] { return sessions.pidOf(victim.path) != 0; }));
   const pid_t pid = sessions.pidOf(victim.path);
   const std::string mp3 = mp3Of(victim);
+  const auto pauseForTheChange = [&] {
+    if (c.when == When::MidJob) return StopMidEncode(pid, mp3 + ".part", mp3);
+    // Not a step meanwhile: the run hears of the end only at the next one.
+    return WaitUntil([&] { return !ProcessRunning(pid); }, std::chrono::seconds(120));
+  };
   switch (c.change) {
     case Change::GrowsAsACopy:
       ASSERT_TRUE(WaitUntil([&] { return hasOpenOrEnded(pid, victim.path); }));
       append(victim.path, whole.substr(firstPart));
       break;
     case Change::GrowsWithOpenLength:
-      ASSERT_TRUE(StopMidEncode(pid, mp3 + ".part", mp3)) << "the job ended before the change";
+      ASSERT_TRUE(pauseForTheChange()) << "the job ended before the change";
       append(victim.path, expected.substr(firstPart));
       break;
     case Change::ReplacedByRename:
-      ASSERT_TRUE(StopMidEncode(pid, mp3 + ".part", mp3)) << "the job ended before the change";
+      ASSERT_TRUE(pauseForTheChange()) << "the job ended before the change";
       WriteFile(dir.path() + ".new", other);
       fs::rename(dir.path() + ".new", victim.path);
       expected = other;
       break;
     case Change::RewrittenInPlace:
-      ASSERT_TRUE(StopMidEncode(pid, mp3 + ".part", mp3)) << "the job ended before the change";
+      ASSERT_TRUE(pauseForTheChange()) << "the job ended before the change";
       WriteFile(victim.path, other);
       expected = other;
       break;
     case Change::WrittenToInPlace: {
-      ASSERT_TRUE(StopMidEncode(pid, mp3 + ".part", mp3)) << "the job ended before the change";
+      ASSERT_TRUE(pauseForTheChange()) << "the job ended before the change";
       const std::string silence(4096, '\0');
       std::FILE* file = std::fopen(victim.path.c_str(), "r+b");
       ASSERT_NE(file, nullptr);
@@ -155,33 +170,46 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
   // The good jobs beside it were erased when their own MP3 was whole; with
   // one job at a time the one after a failure never started.
   EXPECT_FALSE(fs::exists(before.path));
-  EXPECT_EQ(fs::exists(after.path), !c.encoderSucceeds && c.jobsAtOnce == 1);
   EXPECT_FALSE(fs::exists(mp3 + ".part"));
 
   const std::vector<std::string> texts = failureTexts();
   ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
   EXPECT_NE(texts[0].find(victim.path), std::string::npos) << texts[0];
-  if (c.encoderSucceeds) {
-    EXPECT_EQ(texts[0].rfind("Not erased: " + victim.path + ": ", 0), 0u) << texts[0];
+  const bool keptByTheRun = texts[0].rfind("Not erased: " + victim.path + ": ", 0) == 0;
+  if (c.outcome != Outcome::Either) EXPECT_EQ(keptByTheRun, c.outcome == Outcome::RunKeepsIt) << texts[0];
+  if (keptByTheRun) {
     EXPECT_EQ(texts[0].find('\n'), std::string::npos) << "one line: " << texts[0];
   } else {
     EXPECT_FALSE(fs::exists(mp3)) << "an MP3 of part of the input";
   }
+  EXPECT_EQ(fs::exists(after.path), !keptByTheRun && c.jobsAtOnce == 1);
 }
 
+using enum Change;
+using enum When;
+using enum Outcome;
+
 const InputChange kInputChanges[] = {
-    {"GrowsAsACopy", Change::GrowsAsACopy, 1, false},
-    {"GrowsAsACopyBesideOthers", Change::GrowsAsACopy, 3, false},
-    {"GrowsWithOpenLength", Change::GrowsWithOpenLength, 1, true},
-    {"GrowsWithOpenLengthBesideOthers", Change::GrowsWithOpenLength, 3, true},
-    {"ReplacedByRename", Change::ReplacedByRename, 1, true},
-    {"ReplacedByRenameBesideOthers", Change::ReplacedByRename, 3, true},
-    {"RewrittenInPlace", Change::RewrittenInPlace, 1, false},
-    {"RewrittenInPlaceBesideOthers", Change::RewrittenInPlace, 3, false},
-    {"WrittenToInPlace", Change::WrittenToInPlace, 1, true},
-    {"WrittenToInPlaceBesideOthers", Change::WrittenToInPlace, 3, true},
-    {"CutShort", Change::CutShort, 1, false},
-    {"CutShortBesideOthers", Change::CutShort, 3, false},
+    {"GrowsAsACopy", GrowsAsACopy, MidJob, 1, EncoderFails},
+    {"GrowsAsACopyBesideOthers", GrowsAsACopy, MidJob, 3, EncoderFails},
+    {"CutShort", CutShort, MidJob, 1, EncoderFails},
+    {"CutShortBesideOthers", CutShort, MidJob, 3, EncoderFails},
+    {"ReplacedByRename", ReplacedByRename, MidJob, 1, RunKeepsIt},
+    {"ReplacedByRenameBesideOthers", ReplacedByRename, MidJob, 3, RunKeepsIt},
+    {"GrowsWithOpenLength", GrowsWithOpenLength, MidJob, 1, Either},
+    {"GrowsWithOpenLengthBesideOthers", GrowsWithOpenLength, MidJob, 3, Either},
+    {"RewrittenInPlace", RewrittenInPlace, MidJob, 1, Either},
+    {"RewrittenInPlaceBesideOthers", RewrittenInPlace, MidJob, 3, Either},
+    {"WrittenToInPlace", WrittenToInPlace, MidJob, 1, Either},
+    {"WrittenToInPlaceBesideOthers", WrittenToInPlace, MidJob, 3, Either},
+    {"ReplacedByRenameOnceEncoded", ReplacedByRename, AfterTheEncoderEnded, 1, RunKeepsIt},
+    {"ReplacedByRenameOnceEncodedBesideOthers", ReplacedByRename, AfterTheEncoderEnded, 3, RunKeepsIt},
+    {"GrowsWithOpenLengthOnceEncoded", GrowsWithOpenLength, AfterTheEncoderEnded, 1, RunKeepsIt},
+    {"GrowsWithOpenLengthOnceEncodedBesideOthers", GrowsWithOpenLength, AfterTheEncoderEnded, 3, RunKeepsIt},
+    {"RewrittenInPlaceOnceEncoded", RewrittenInPlace, AfterTheEncoderEnded, 1, RunKeepsIt},
+    {"RewrittenInPlaceOnceEncodedBesideOthers", RewrittenInPlace, AfterTheEncoderEnded, 3, RunKeepsIt},
+    {"WrittenToInPlaceOnceEncoded", WrittenToInPlace, AfterTheEncoderEnded, 1, RunKeepsIt},
+    {"WrittenToInPlaceOnceEncodedBesideOthers", WrittenToInPlace, AfterTheEncoderEnded, 3, RunKeepsIt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputChangedUnderItsJob, ::testing::ValuesIn(kInputChanges),
