@@ -23,6 +23,7 @@
 #include "encoding/list_editing.h"
 #include "encoding/run_progress.h"
 #include "ui_main_form.h"
+#include "widgets/plain_tool_tip.h"
 #include "widgets/qt_run_timer.h"
 #include "widgets/qt_ui_thread.h"
 
@@ -262,7 +263,7 @@ void TMainForm::showRunProgress() {
   progress->setTextVisible(progressRefresh_.isActive());
   QLabel* label = ui_->LabelRunningJobs;
   label->setText(runningJobsText(jobs, label->fontMetrics(), label->contentsRect().width()));
-  label->setToolTip(fullText.join(QLatin1Char('\n')).trimmed());
+  label->setToolTip(PlainToolTip(fullText.join(QLatin1Char('\n')).trimmed()));
 }
 
 void TMainForm::listSelectionChanged() {

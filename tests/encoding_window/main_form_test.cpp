@@ -1,12 +1,16 @@
 // The main window under the offscreen platform, driven through its widgets:
 // its idle and running appearance, the list's clicks, the menus, the first
-// start without tonvik.ini and its closing with the CD window open. The
+// start without tonvik.ini, its closing with the CD window open, and file
+// names that look like markup shown as they are. The
 // sessions are scripted here; the end-to-end tests run the real encoder.
 #include <filesystem>
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +27,7 @@
 
 #include "encoding/main_form.h"
 #include "settings/settings_file.h"
+#include "tests/hostile_text.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
@@ -335,6 +340,59 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleName) {
   EXPECT_EQ(name("ProgressRun"), "Encoding progress");
   EXPECT_EQ(name("LabelRunningJobs"), "Running jobs");
 }
+
+// A file named like markup is shown as named in the list, in the running
+// job's row and in its tooltip. An image called "a" lies in the current
+// directory, where rich text would look for the <img> of one name.
+class MainFormHostileNames : public MainFormTest, public ::testing::WithParamInterface<const char*> {
+protected:
+  void SetUp() override {
+    startedIn_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path())));
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save("a", "PNG"));
+  }
+  void TearDown() override { QDir::setCurrent(startedIn_); }
+
+private:
+  QString startedIn_;
+};
+
+TEST_P(MainFormHostileNames, ShowsTheNameAsItIsInTheListTheRunningRowAndItsTooltip) {
+  storeSettings();
+  create();
+  form->show();
+  const std::string path = dir.path() + GetParam();
+  fs::create_directories(fs::path(path).parent_path());
+  WriteFile(path, "RIFF");
+  const QString shownPath = QString::fromStdString(path);
+  chosen = {shownPath};
+  action("MenuItem1")->trigger();
+  auto* list = find<QListWidget>("ListFiles");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text().toStdString(), path);
+
+  QTest::mouseClick(find<QPushButton>("BitBtnRun"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sessions.startCount() == 1 && led(); }, 30000))
+      << (messages.texts().empty() ? "" : messages.texts().front());
+  WriteFile(sessions.last().command.stdoutCopyFile, "\r 40%  0:04.0 of 0:10.0  37.5x        ");
+  auto* label = find<QLabel>("LabelRunningJobs");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text().endsWith(" 40%"); }, 30000)) << label->text().toStdString();
+  const QString shown = ShownText(*label);
+  EXPECT_EQ(shown.toStdString(), label->text().toStdString());
+  EXPECT_TRUE(shown.endsWith(" 40%") && ShowsNameOrItsEnds(shown.chopped(4), QFileInfo(shownPath).fileName()))
+      << shown.toStdString();
+  EXPECT_LE(label->sizeHint().height(), label->height());
+  EXPECT_LE(label->sizeHint().width(), 2 * label->width());
+  EXPECT_EQ(ShownAsAutoText(label->toolTip()).toStdString(), path + " 40%");
+
+  sessions.finishLast("Thank you for using layer3, bye!\n\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !led(); }, 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MainFormHostileNames, ::testing::ValuesIn(kHostileNames),
+                         [](const auto& info) { return "Name" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace tonvik

@@ -1,7 +1,7 @@
 // The settings dialog driven through its widgets under the offscreen
 // platform: what each page shows, what the track bars and "..." buttons do
 // to the working copies, and what "Save", "Use Now" and "Discard Changes"
-// leave in the live records and in tonvik.ini.
+// leave in the live records and in tonvik.ini; paths named like markup.
 #include <filesystem>
 
 #include <QAccessible>
@@ -16,6 +16,7 @@
 #include "settings/encoder_jobs.h"
 #include "settings/settings_file.h"
 #include "settings/settings_startup.h"
+#include "tests/hostile_text.h"
 #include "tests/settings/settings_form_driver.h"
 
 namespace tonvik {
@@ -456,6 +457,36 @@ TEST(SettingsForm, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(name("SpinEncoderJobs"), "Encoder jobs at once");
     d.click("Button2");
   }));
+}
+
+// Paths are shown in line edits and the drive box, which never read markup:
+// the names come back as they are, read from the records or chosen.
+TEST(SettingsForm, PathsNamedLikeMarkupAreShownAsTheyAre) {
+  for (const char* name : test::kHostileNames) {
+    SCOPED_TRACE(name);
+    SettingsFormDriver d;
+    storedSettings(d.live);
+    const std::string base = std::string("/srv/") + name;
+    d.live.EncoderSet.EncoderPath = base + "/l3enc";
+    d.live.LeechSet.LeechPath = base + "/leech/";
+    d.live.EnvSet.OutPath = base + "/mp3/";
+    d.live.LeechSet.TempPath = base + "/tmp/";
+    d.live.LeechSet.CDDrive = base + ".cue";
+    d.choosers.answers = {base + "/chosen"};
+    EXPECT_FALSE(d.open(kPathsPage, [&] {
+      EXPECT_EQ(d.text("Edit1"), base + "/l3enc");
+      EXPECT_EQ(d.text("Edit4"), base + "/leech/");
+      EXPECT_EQ(d.text("Edit5"), base + "/mp3/");
+      EXPECT_EQ(d.text("Edit6"), base + "/tmp/");
+      d.click("Button6OutPath");
+      EXPECT_EQ(d.text("Edit5"), base + "/chosen/");
+      d.click("Button2");
+    }));
+    EXPECT_FALSE(d.open(kGeneralPage, [&] {
+      EXPECT_EQ(d.find<QComboBox>("DriveComboBox1")->currentText().toStdString(), base + ".cue");
+      d.click("Button2");
+    }));
+  }
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 #include <atomic>
 #include <memory>
 #include <thread>
 
+#include "tests/hostile_text.h"
 #include "tests/wait_until.h"
 #include "tests/widgets/box_answerer.h"
 
@@ -200,6 +202,26 @@ TEST(QtMessageBoxesTest, AfterShutDownOtherThreadsGetNoBoxAndReturnAtOnce) {
   EXPECT_FALSE(yes);
   QTest::qWait(100);  // a box queued all the same would open now
   EXPECT_TRUE(answerer.seen().empty());
+}
+
+// A path named like markup in a report, as the core builds them: the box
+// shows it as it is, its line breaks handled as for any report.
+TEST(QtMessageBoxesTest, ANameThatLooksLikeMarkupIsShownAsItIs) {
+  for (const char* name : test::kHostileNames) {
+    SCOPED_TRACE(name);
+    QtMessageBoxes boxes;
+    QString shownByLabel;
+    BoxAnswerer answerer(BoxAnswer::Ok, [&] {
+      if (QWidget* box = QApplication::activeModalWidget())
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) shownByLabel = test::ShownText(*label);
+    });
+    boxes.Inform(std::string("Cannot read /srv/") + name + "!\n\rError Code: 2");
+    const QString shown = QStringLiteral("Cannot read /srv/") + name + "!\nError Code: 2";
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen().front().text.toStdString(), shown.toStdString());
+    EXPECT_EQ(answerer.seen().front().textFormat, Qt::PlainText);
+    EXPECT_EQ(shownByLabel.toStdString(), shown.toStdString());
+  }
 }
 
 }  // namespace
