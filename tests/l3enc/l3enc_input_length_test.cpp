@@ -1,8 +1,8 @@
 // l3enc and the length of its input. A WAV that holds less sound than its
 // header declares is most often one still being copied into place; an MP3
 // of part of it would pass for the whole, and the front end erases inputs
-// after a success. So a WAV cut short, and any input truncated or written
-// to while l3enc reads it, fails. Inputs with no declared length (raw PCM,
+// after a success. So a WAV cut short, and any input truncated while l3enc
+// reads it, fails. Inputs with no declared length (raw PCM,
 // a WAV whose data size a streaming recorder left at 0 or 0xFFFFFFFF) are
 // read to their end.
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fcntl.h>
 #include <functional>
 #include <thread>
 
@@ -191,7 +190,7 @@ bool stopWhileReading(pid_t pid, const std::string& part, const std::string& mp3
   }
 }
 
-struct ShrinkCase {
+struct TruncateCase {
   const char* name;
   // Writes a minute of sound at path.
   std::function<void(const std::string& path)> write;
@@ -210,15 +209,7 @@ void truncateToAThird(const std::string& path) {
   ASSERT_EQ(::truncate(path.c_str(), st.st_size / 3), 0);
 }
 
-// Another tone of the same length over the same bytes: the size stays.
-void rewriteInPlace(const std::string& path) {
-  const std::string other = path + ".other";
-  writeWav(other, tone(44100, 2, 60.0, 440.0), 2, 44100);
-  WriteFile(path, ReadFile(other));
-  ::unlink(other.c_str());
-}
-
-const ShrinkCase kShrinkCases[] = {
+const TruncateCase kTruncateCases[] = {
     {"Wav16Truncated", [](auto& p) { writeMinute(p, kWav16); }, truncateToAThird, "the file shrank from"},
     {"WavFloatTruncated", [](auto& p) { writeMinute(p, SF_FORMAT_WAV | SF_FORMAT_FLOAT); }, truncateToAThird,
      "the file shrank from"},
@@ -231,23 +222,17 @@ const ShrinkCase kShrinkCases[] = {
     {"Wav16TruncatedToNothing", [](auto& p) { writeMinute(p, kWav16); },
      [](auto& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); },
      "the file shrank from 10584044 to 0 bytes while it was being read"},
-    {"Wav16RewrittenInPlace", [](auto& p) { writeMinute(p, kWav16); }, rewriteInPlace,
-     "the file was written to while it was being read"},
 };
 
-void PrintTo(const ShrinkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TruncateCase& c, std::ostream* os) { *os << c.name; }
 
-class ChangedWhileReadingTest : public ::testing::TestWithParam<ShrinkCase> {};
+class TruncatedWhileReadingTest : public ::testing::TestWithParam<TruncateCase> {};
 
-TEST_P(ChangedWhileReadingTest, FailsAndLeavesNoMp3) {
-  const ShrinkCase& c = GetParam();
+TEST_P(TruncatedWhileReadingTest, FailsAndLeavesNoMp3) {
+  const TruncateCase& c = GetParam();
   TempDir dir;
   const std::string input = dir.path() + "in", output = dir.path() + "out.mp3";
   c.write(input);
-  // A time of last change well in the past, so that the change below shows
-  // in it however coarse the file system's clock.
-  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, input.c_str(), old, 0), 0);
 
   const pid_t pid = startL3enc({input, output, "-br", "128000"}, dir.path());
   ASSERT_GT(pid, 0);
@@ -263,12 +248,12 @@ TEST_P(ChangedWhileReadingTest, FailsAndLeavesNoMp3) {
   EXPECT_FALSE(fileExists(output + ".part"));
 }
 
-INSTANTIATE_TEST_SUITE_P(L3enc, ChangedWhileReadingTest, ::testing::ValuesIn(kShrinkCases),
+INSTANTIATE_TEST_SUITE_P(L3enc, TruncatedWhileReadingTest, ::testing::ValuesIn(kTruncateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The same minute left alone under the same stop and continue encodes: the
 // checks above do not fail a file that merely took long to read.
-TEST(L3encChangedWhileReading, UntouchedInputStoppedMidwayStillEncodes) {
+TEST(L3encTruncatedWhileReading, UntouchedInputStoppedMidwayStillEncodes) {
   TempDir dir;
   const std::string input = dir.path() + "in.wav", output = dir.path() + "out.mp3";
   writeMinute(input, kWav16);

@@ -287,22 +287,15 @@ void PcmInput::checkReadWhole() const {
   const auto seconds = [this](long long frames) {
     return secondsText(static_cast<double>(frames) / info_.samplerate);
   };
-  // The size and the time of the last change are compared too: libsndfile
-  // fills a compressed block that ends early with silence, and a file
-  // rewritten in place to its old length gives every frame, of which the
-  // later ones are not the sound that was opened.
+  // The size is compared too: libsndfile fills a compressed block that
+  // ends early with silence, so the frame count alone would not tell. A
+  // file that grew or was written to in place still gave all the sound it
+  // held; the front end keeps such an input rather than erase it.
   struct stat now {};
-  if (::fstat(fd_.get(), &now) == 0) {
-    if (now.st_size < stat_.st_size) {
-      throw Failure(name + ": the file shrank from " + std::to_string(stat_.st_size) + " to " +
-                    std::to_string(now.st_size) + " bytes while it was being read; " + seconds(framesRead_) +
-                    " of its " + seconds(info_.frames) + " read");
-    }
-    if (now.st_size != stat_.st_size || now.st_mtim.tv_sec != stat_.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != stat_.st_mtim.tv_nsec) {
-      throw Failure(name + ": the file was written to while it was being read; encode it again once it is "
-                           "finished");
-    }
+  if (::fstat(fd_.get(), &now) == 0 && now.st_size < stat_.st_size) {
+    throw Failure(name + ": the file shrank from " + std::to_string(stat_.st_size) + " to " +
+                  std::to_string(now.st_size) + " bytes while it was being read; " + seconds(framesRead_) +
+                  " of its " + seconds(info_.frames) + " read");
   }
   // For raw input libsndfile counts the frames from the size at opening.
   if (framesRead_ < info_.frames) {

@@ -56,8 +56,8 @@ public:
   size_t read(float* buffer, size_t frames);
 
   // After read() has returned 0: throws Failure when fewer frames came than
-  // the file held when it was opened, or the file has been truncated or
-  // written to since.
+  // the file held when it was opened, or the file has been truncated
+  // since.
   void checkReadWhole() const;
 
 private:
