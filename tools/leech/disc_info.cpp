@@ -3,6 +3,7 @@
 #include "tools/leech/cd_text.h"
 #include "tools/leech/disc_ids.h"
 #include "tools/leech/handles.h"
+#include "tools/leech/terminal_text.h"
 #include "tools/leech/version.h"
 
 #include <cdio/disc.h>
@@ -14,12 +15,14 @@ namespace leech {
 namespace {
 
 // libcdio answers an unset MCN or ISRC with an empty string or with zeros.
+// It takes an image's ISRC as written, whatever the bytes, so the code is
+// made printable like the CD-Text.
 std::string codeOrEmpty(char* raw) {
   CdioString owned(raw);
   if (!owned) return {};
   std::string code = owned.get();
   if (code.find_first_not_of('0') == std::string::npos) return {};
-  return code;
+  return terminalText(code);
 }
 
 }  // namespace
@@ -54,7 +57,8 @@ void printDiscInfo(const DiscSource& source, const DiscToc& toc, std::FILE* out)
   const CdText text = readCdText(cdio, toc);
   if (text.present) {
     std::fprintf(out, "CD-Text of the disc:\n");
-    for (const auto& [field, value] : text.disc) std::fprintf(out, "  %s: %s\n", field.c_str(), value.c_str());
+    for (const auto& [field, value] : text.disc)
+      std::fprintf(out, "  %s: %s\n", field.c_str(), terminalText(value).c_str());
   } else {
     std::fprintf(out, "CD-Text: (none)\n");
   }
@@ -70,7 +74,7 @@ void printDiscInfo(const DiscSource& source, const DiscToc& toc, std::FILE* out)
     const auto fields = text.tracks.find(track.number);
     if (fields == text.tracks.end()) continue;
     for (const auto& [field, value] : fields->second)
-      std::fprintf(out, "       %s: %s\n", field.c_str(), value.c_str());
+      std::fprintf(out, "       %s: %s\n", field.c_str(), terminalText(value).c_str());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/leech/drive_info.h"
 
+#include "tools/leech/terminal_text.h"
 #include "tools/leech/version.h"
 
 #include <cdio/device.h>
@@ -62,8 +63,9 @@ std::string capabilityText(unsigned bits, const CapabilityNames& names) {
   return text.empty() ? "none" : text;
 }
 
+// The drive's own words, which its firmware may fill with anything.
 std::string orUnknown(const char* text) {
-  return text && *text ? std::string(text) : std::string("(not reported)");
+  return text && *text ? terminalText(text) : std::string("(not reported)");
 }
 
 }  // namespace

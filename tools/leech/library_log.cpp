@@ -4,6 +4,8 @@
 // times for every track.
 #include "tools/leech/library_log.h"
 
+#include "tools/leech/terminal_text.h"
+
 #include <cdio/logging.h>
 
 #include <cstdio>
@@ -35,6 +37,8 @@ void noteLibraryMessage(const std::string& text, bool isError) {
   std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   if (line.empty()) return;
+  // libcdio quotes the sheet it parses in its messages.
+  line = terminalText(line);
   if (isError) gLastProblem = line;
   if (gEcho && gEchoed.insert(line).second) std::printf("library: %s\n", line.c_str());
 }

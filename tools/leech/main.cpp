@@ -10,6 +10,7 @@
 #include "tools/leech/library_log.h"
 #include "tools/leech/options.h"
 #include "tools/leech/stop_signals.h"
+#include "tools/leech/terminal_text.h"
 #include "tools/leech/toc_listing.h"
 #include "tools/leech/track_grab.h"
 #include "tools/leech/version.h"
@@ -25,9 +26,11 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFlawed = 3;
 
+// An error line may quote a sheet's names or the library's words about it;
+// Tonvik reads its last two lines, so each stays one line of plain text.
 int failWith(const std::string& line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "leech: %s\n", line.c_str());
+  std::fprintf(stderr, "leech: %s\n", leech::terminalText(line).c_str());
   return kExitFailed;
 }
 
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const leech::ParseResult parsed = leech::parseArguments(args);
   if (!parsed.command) {
-    std::fprintf(stderr, "leech: %s\nleech: see leech --help\n", parsed.error.c_str());
+    std::fprintf(stderr, "leech: %s\nleech: see leech --help\n", leech::terminalText(parsed.error).c_str());
     return kExitUsage;
   }
   const leech::Command& command = *parsed.command;
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
       const leech::GrabResult result =
           leech::grabTrack(*source, *toc, command.track, prefix, command.options);
       std::fflush(stdout);
-      for (const std::string& line : result.errorLines) std::fprintf(stderr, "%s\n", line.c_str());
+      for (const std::string& line : result.errorLines)
+        std::fprintf(stderr, "%s\n", leech::terminalText(line).c_str());
       switch (result.outcome) {
         case leech::GrabResult::Outcome::Grabbed: return 0;
         case leech::GrabResult::Outcome::GrabbedWithFlaws: return kExitFlawed;
