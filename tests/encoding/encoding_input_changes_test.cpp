@@ -176,7 +176,9 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
   ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
   EXPECT_NE(texts[0].find(victim.path), std::string::npos) << texts[0];
   const bool keptByTheRun = texts[0].rfind("Not erased: " + victim.path + ": ", 0) == 0;
-  if (c.outcome != Outcome::Either) EXPECT_EQ(keptByTheRun, c.outcome == Outcome::RunKeepsIt) << texts[0];
+  if (c.outcome != Outcome::Either) {
+    EXPECT_EQ(keptByTheRun, c.outcome == Outcome::RunKeepsIt) << texts[0];
+  }
   if (keptByTheRun) {
     EXPECT_EQ(texts[0].find('\n'), std::string::npos) << "one line: " << texts[0];
   } else {
