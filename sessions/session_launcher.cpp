@@ -40,7 +40,11 @@ SessionLauncherOptions DefaultLauncherOptions() {
 SessionLauncher::SessionLauncher(MessageBoxes& messages, SessionLauncherOptions options)
     : messages_(messages), options_(std::move(options)), nextId_(options_.firstSessionId) {
   forkThread_ = std::thread([this] { forkThreadLoop(); });
-  watcher_ = std::make_unique<SessionEndWatcher>([this](std::uint16_t session) { tellListeners(session); });
+  watcher_ = std::make_unique<SessionEndWatcher>([this](std::uint16_t session) { sessionReady(session); },
+                                                 [this] {
+                                                   std::lock_guard lock(mutex_);
+                                                   reapTerminalsLocked();
+                                                 });
 }
 
 SessionLauncher::~SessionLauncher() {
@@ -109,10 +113,12 @@ SessionLauncher::StartResult SessionLauncher::start(const SessionCommand& comman
   std::lock_guard lock(mutex_);
   reserved_.erase(*id);
   if (launched->failure.error != 0) return {0, 0, launched->failure};
-  // Watched before anyone can reap it, so the pid is still this child's.
-  if (launched->window)
+  // Watched before anyone can reap it, so the pid is still this child's;
+  // under the lock, so its end is only reaped once it is a session's.
+  if (launched->window) {
     watcher_->watchDescriptor(*id, launched->window->fd());
-  else
+    watcher_->watchChild(launched->pid);
+  } else
     watcher_->watchProcess(*id, launched->pid);
   sessions_[*id] = Session{launched->pid, std::nullopt, std::move(launched->window), false};
   endedBy_.erase(*id);
@@ -205,11 +211,27 @@ std::optional<std::uint16_t> SessionLauncher::reserveIdLocked() {
 
 void SessionLauncher::leaveToReap(pid_t terminal) {
   std::lock_guard lock(mutex_);
+  watcher_->watchChild(terminal);
   strays_.push_back(terminal);
 }
 
 void SessionLauncher::reapStraysLocked() {
   std::erase_if(strays_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+void SessionLauncher::reapTerminalsLocked() {
+  reapStraysLocked();
+  for (auto& [id, session] : sessions_)
+    if (session.window && !session.terminalReaped && ::waitpid(session.pid, nullptr, WNOHANG) != 0)
+      session.terminalReaped = true;
+}
+
+void SessionLauncher::sessionReady(std::uint16_t session) {
+  {
+    std::lock_guard lock(mutex_);
+    reapLocked(session);
+  }
+  tellListeners(session);
 }
 
 bool SessionLauncher::reapLocked(std::uint16_t session) {

@@ -10,6 +10,8 @@
 // when my parent dies" follows the thread that forked, not the process.
 // A windowed session's program runs under tonvik-run inside a terminal;
 // tonvik-run's reports, not the terminal, say when it has ended and how.
+// Children are reaped as they end, on the end watcher's thread, so none
+// lingers as a zombie until the next probe.
 #pragma once
 
 #include <chrono>
@@ -109,6 +111,10 @@ private:
   std::optional<std::uint16_t> reserveIdLocked();
   void leaveToReap(pid_t terminal);
   void reapStraysLocked();
+  // The strays and the terminals of windowed sessions that have ended.
+  void reapTerminalsLocked();
+  // From the end watcher's thread: the session reaped, then the listeners told.
+  void sessionReady(std::uint16_t session);
   // Reaps the session's process if it has ended; true when it has gone.
   bool reapLocked(std::uint16_t session);
   // Reaps the listed sessions as they end; true when all have gone before

@@ -12,6 +12,7 @@
 #include "sessions/run_reports.h"
 #include "sessions/session_launcher.h"
 #include "sessions/terminal_window.h"
+#include "tests/proc_stat.h"
 #include "tests/recording_messages.h"
 #include "tests/sessions/process_probes.h"
 #include "tests/sessions/virtual_display.h"
@@ -211,6 +212,49 @@ TEST_F(WindowedSession, DisplayThatCannotShowTheWindowGivesASessionWithoutOne) {
       EXPECT_TRUE(WaitUntil([&] { return launcher.SessionEnded(start.session); })) << label;
     }
     ::setenv("DISPLAY", keptDisplay.c_str(), 1);
+  }
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+// This process's children, zombies included.
+std::vector<pid_t> ourChildren() {
+  std::vector<pid_t> children;
+  for (const pid_t pid : test::AllProcessIds())
+    if (const auto stat = test::ReadProcStat(pid); stat && stat->parent == ::getpid()) children.push_back(pid);
+  return children;
+}
+
+bool noZombieChild() {
+  for (const pid_t pid : ourChildren())
+    if (const auto stat = test::ReadProcStat(pid); stat && stat->state == 'Z') return false;
+  return true;
+}
+
+// A caller may learn of the end from the launcher's notice, or not at all
+// for a while: its terminal must not wait for the next probe or start to
+// be reaped.
+TEST_F(WindowedSession, TerminalIsReapedWhenItEndsWithoutAnotherCall) {
+  enum class Ending { RunsOut, Stopped };
+  for (const Ending ending : {Ending::RunsOut, Ending::Stopped}) {
+    const std::string label = ending == Ending::RunsOut ? "run to its end" : "stopped";
+    SessionLauncher launcher(messages, windowOptions());
+    const auto start = launcher.StartEncoderSession(
+        child(ending == Ending::RunsOut ? std::vector<std::string>{"sleep", "500"}
+                                        : std::vector<std::string>{"ignore-hup", "ignore-term", "sleep", "60000"}),
+        "t", false, true);
+    ASSERT_NE(start.session, 0) << label;
+    // Its report of the start has come, so the terminal is still there,
+    // if maybe a zombie already.
+    pid_t terminal = 0;
+    for (const pid_t pid : ourChildren())
+      if (NameOf(pid) == "xterm") terminal = pid;
+    ASSERT_GT(terminal, 0) << label;
+    if (ending == Ending::Stopped) launcher.StopSession(start.session);
+
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(start.pid) && ProcessGone(terminal); }, std::chrono::seconds(60)))
+        << label;
+    EXPECT_TRUE(WaitUntil(noZombieChild, std::chrono::seconds(60))) << label << ": a child of ours left a zombie";
+    EXPECT_TRUE(launcher.SessionEnded(start.session)) << label;
   }
   EXPECT_TRUE(messages.texts().empty());
 }
