@@ -100,6 +100,9 @@ void EncodingRun::jobLaunched(std::uint16_t session, bool firstJob) {
   if (started != jobs_.end()) {
     started->session = session;
     started->launched = true;
+    if (session != 0 && p_.windows)
+      p_.windows->carry(started->slot, started->title, started->progressPath, p_.settings.EnvSet.FullScreen,
+                        p_.settings.EnvSet.Background);
   }
   if (firstJob) {
     p_.timer.start(kCheckIntervalMs);
@@ -145,6 +148,7 @@ EncodingRun::PreparedJob EncodingRun::prepareJob(std::size_t index) {
   job.reportPath = prepared.job.reportPath;
   job.progressPath = prepared.job.progressPath;
   job.commandLine = prepared.job.command.text;
+  job.title = prepared.job.title;
   commandLine_ = prepared.job.command.text;
   encoderSwitches_ = prepared.job.switches;
   jobs_.push_back(std::move(job));
@@ -255,6 +259,8 @@ void EncodingRun::TimerCheckOnTimer() {
     jobs_.erase(ended);
     if (job.session == 0)
       dropStartFailedJob(job);
+    else if (job.windowClosed)
+      dropStoppedJob(job);
     else
       judgeEndedJob(job);
     goOn();
@@ -305,6 +311,25 @@ void EncodingRun::dropStartFailedJob(const Job& job) {
   DELETEENCODEDFILE(job, false);
 }
 
+void EncodingRun::jobWindowClosed(int slot) {
+  const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& job) {
+    return job.slot == slot && job.launched && job.session != 0 && !job.windowClosed;
+  });
+  // A job that has just ended on its own is judged as usual.
+  if (job == jobs_.end() || p_.sessions.SessionEnded(job->session)) return;
+  job->windowClosed = true;
+  // Its end is judged at the tick that sees it, like any other.
+  p_.sessions.StopSession(job->session);
+}
+
+void EncodingRun::dropStoppedJob(const Job& job) {
+  // As with "Now": nothing of it passes for done, the entry stays on the
+  // list and its input where it is; no new job starts.
+  removeFailedOutput(job);
+  if (const std::optional<std::size_t> index = p_.list.indexOf(job.entry)) p_.list.setSelected(*index, false);
+  failRun(CutShortString("Encoding of " + job.entryText + " stopped: its session window was closed."));
+}
+
 void EncodingRun::goOn() {
   if (!p_.timer.isActive() || launching_) return;  // stopped, ended, or a start under way
   fillSlots();
@@ -316,6 +341,7 @@ void EncodingRun::goOn() {
 void EncodingRun::finishRun() {
   p_.view.ENABLEUI();
   p_.timer.stop();
+  closeWindows();
   if (failure_) {
     RunStopped = true;
     p_.messages.Inform(*std::exchange(failure_, std::nullopt));
@@ -328,6 +354,10 @@ void EncodingRun::finishRun() {
   }
   tellKeptInputs();
   if (p_.settings.EnvSet.Beep) p_.tones.play(kEndOfRunTones);
+}
+
+void EncodingRun::closeWindows() {
+  if (p_.windows) p_.windows->closeAll();
 }
 
 void EncodingRun::tellKeptInputs() {
@@ -365,6 +395,7 @@ void EncodingRun::MenuItem20OnClick() {
   p_.view.ENABLEUI();
   std::optional<std::string> unseenFailure = std::exchange(failure_, std::nullopt);
   stopRunningJobs();
+  closeWindows();
   // A job that failed while others ran has not been reported yet.
   if (unseenFailure) p_.messages.Inform(*unseenFailure);
   tellKeptInputs();

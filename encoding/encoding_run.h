@@ -55,6 +55,8 @@ struct EncodingRunParts {
   UiThread& ui;
   TonePlayer& tones;
   EncodingView& view;
+  // None: the jobs run with no window to show them.
+  JobWindows* windows = nullptr;
 };
 
 inline constexpr int kCheckIntervalMs = 2000;
@@ -86,6 +88,10 @@ public:
   void MenuItem21OnClick();
   // Exit: true when the user confirmed.
   bool BitBtnExitOnClick();
+  // The user closed the session window of a slot: its job is stopped, and
+  // the run ends as after a failure, the job's input kept and its entry
+  // left on the list.
+  void jobWindowClosed(int slot);
 
   // A run is going, being started, or waiting for the erase question.
   bool active() const { return p_.timer.isActive() || launching_ || asking_; }
@@ -119,6 +125,8 @@ private:
     std::string reportPath;
     std::string progressPath;
     std::string commandLine;
+    std::string title;
+    bool windowClosed = false;  // stopped because the user closed its window
   };
   struct PreparedJob;
 
@@ -144,6 +152,7 @@ private:
   Job* jobOfSession(std::uint16_t session);
   void judgeEndedJob(const Job& job);
   void dropStartFailedJob(const Job& job);
+  void dropStoppedJob(const Job& job);
   void failRun(std::string report);
   // After a job has left: more jobs, or the end of the run once none runs.
   void goOn();
@@ -151,6 +160,7 @@ private:
   // One box for the inputs kept because they changed under their job.
   void tellKeptInputs();
   void stopRunningJobs();
+  void closeWindows();
   // Removes the job's entry, erasing its input first when asked and the
   // run was not stopped, and the input is the very file the job read. The
   // text of a failed erase, or nothing; an input kept because it changed

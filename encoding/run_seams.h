@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tonvik {
@@ -40,6 +41,19 @@ public:
 };
 
 inline const std::vector<Tone> kEndOfRunTones = {{1100, 400}, {2400, 100}, {1000, 400}, {2500, 100}};
+
+// The session windows of the run's jobs: one per job slot, carrying that
+// slot's next job as it starts (its title and the file its console output
+// goes to), all closed when the run ends. The main window fills it with Qt
+// windows; a window the user closes comes back as EncodingRun's
+// jobWindowClosed.
+class JobWindows {
+public:
+  virtual ~JobWindows() = default;
+  virtual void carry(int slot, const std::string& title, const std::string& outputPath, bool fullScreen,
+                     bool background) = 0;
+  virtual void closeAll() = 0;
+};
 
 class EncodingView {
 public:

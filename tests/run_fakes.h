@@ -1,6 +1,7 @@
 // Stand-ins for the seams around the encoding run and the grab loop: a
 // timer the test ticks by hand, a UI-thread queue the test empties, a tone
-// recorder, a window that records its appearance, and a scripted launcher
+// recorder, a window that records its appearance, session windows that
+// record what they show, and a scripted launcher
 // whose sessions end when the test says so; and the windows' hand-off of
 // the launcher's word on ended sessions to the UI thread.
 #pragma once
@@ -89,6 +90,29 @@ public:
   void setEraseChecked(bool checked) override { calls.push_back(checked ? "erase on" : "erase off"); }
   std::vector<std::string> calls;
   bool autoEncode = false;
+};
+
+// Session windows that record what they were told to show.
+class RecordingWindows : public JobWindows {
+public:
+  struct Carried {
+    int slot;
+    std::string title;
+    std::string outputPath;
+    bool fullScreen, background;
+  };
+  void carry(int slot, const std::string& title, const std::string& outputPath, bool fullScreen,
+             bool background) override {
+    carried.push_back({slot, title, outputPath, fullScreen, background});
+    open.insert(slot);
+  }
+  void closeAll() override {
+    ++closings;
+    open.clear();
+  }
+  std::vector<Carried> carried;
+  std::set<int> open;
+  int closings = 0;
 };
 
 // Sessions that run until the test ends them, writing what the program

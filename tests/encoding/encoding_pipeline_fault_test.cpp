@@ -1,9 +1,10 @@
 // The encoding run when its encoder or its files fail under it, with the
 // real launcher and real processes, one job at a time and three at once,
 // "Erase Files after Encoding" on: an encoder killed mid-job, crashing,
-// hanging until "Now", or cut off by a file-size limit; an input taken
-// away while it waits; the output directory removed. No input may be lost,
-// no broken MP3 left under its final name, no encoder left running.
+// hanging until "Now", stopped by closing its session window, or cut off
+// by a file-size limit; an input taken away while it waits; the output
+// directory removed. No input may be lost, no broken MP3 left under its
+// final name, no encoder left running.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Then { Nothing, StopNow, KillMidJob };
+enum class Then { Nothing, StopNow, KillMidJob, CloseItsWindow };
 
 struct EncoderFault {
   const char* name;
@@ -49,6 +50,13 @@ TEST_P(EncoderFaults, KeepTheInputAndLeaveNoBrokenMp3) {
     ASSERT_TRUE(stepUntil([&] { return sessions.pidOf(faulty.path) != 0; }));
     if (c.then == Then::StopNow) {
       encoding.MenuItem20OnClick();
+    } else if (c.then == Then::CloseItsWindow) {
+      const pid_t pid = sessions.pidOf(faulty.path);
+      ASSERT_TRUE(StopMidEncode(pid, mp3Of(faulty) + ".part", mp3Of(faulty))) << "the job ended before the close";
+      // One job at a time, it runs in the first slot once "before" is done;
+      // beside the others, in the second.
+      encoding.jobWindowClosed(c.jobsAtOnce == 1 ? 0 : 1);
+      ::kill(pid, SIGCONT);
     } else {
       const pid_t pid = sessions.pidOf(faulty.path);
       ASSERT_TRUE(StopMidEncode(pid, mp3Of(faulty) + ".part", mp3Of(faulty))) << "the job ended before the kill";
@@ -99,6 +107,8 @@ const EncoderFault kEncoderFaults[] = {
     {"CrashesAfterWritingItsPartBesideOthers", "crash-in-part.wav", 1, 3, Then::Nothing},
     {"HangsUntilNow", "hang.wav", 1, 1, Then::StopNow},
     {"HangsUntilNowBesideOthers", "hang.wav", 1, 3, Then::StopNow},
+    {"ItsWindowClosedMidJob", "long.wav", 300, 1, Then::CloseItsWindow},
+    {"ItsWindowClosedMidJobBesideOthers", "long.wav", 300, 3, Then::CloseItsWindow},
     {"SaysTheBannerButWritesNothing", "banner-only.wav", 1, 1, Then::Nothing},
     {"SaysTheBannerButWritesNothingBesideOthers", "banner-only.wav", 1, 3, Then::Nothing},
     {"SaysTheBannerOverAnEmptyMp3", "banner-empty.wav", 1, 1, Then::Nothing},

@@ -52,7 +52,8 @@ protected:
   QueuedUiThread ui;
   RecordingTones tones;
   RecordingView view;
-  EncodingRun encoding{{settings, list, sessions, messages, timer, ui, tones, view}};
+  RecordingWindows windows;
+  EncodingRun encoding{{settings, list, sessions, messages, timer, ui, tones, view, &windows}};
 };
 
 }  // namespace tonvik::test
