@@ -22,6 +22,7 @@
 #include "encoding/list_box_sync.h"
 #include "encoding/list_editing.h"
 #include "encoding/run_progress.h"
+#include "encoding/session_windows.h"
 #include "ui_main_form.h"
 #include "widgets/plain_tool_tip.h"
 #include "widgets/qt_run_timer.h"
@@ -85,8 +86,10 @@ TMainForm::TMainForm(MainFormParts parts) : ui_(std::make_unique<Ui::TMainForm>(
   timerCheck_ = std::make_unique<QtRunTimer>([this] { TimerCheckOnTimer(); });
   uiThread_ = std::make_unique<QtUiThread>();
   SETFNAME();
+  sessionWindows_ = std::make_unique<SessionWindows>([this](int slot) { run_->jobWindowClosed(slot); });
   run_ = std::make_unique<EncodingRun>(EncodingRunParts{settings_, list_, parts_.sessions, parts_.messages,
-                                                        *timerCheck_, *uiThread_, parts_.tones, *this});
+                                                        *timerCheck_, *uiThread_, parts_.tones, *this,
+                                                        sessionWindows_.get()});
   // Told on the launcher's thread; the run hears of it on this one.
   sessionListener_ = parts_.sessions.AddSessionEndedListener(
       [this, ui = uiThread_->poster()](std::uint16_t session) mutable {

@@ -31,6 +31,7 @@ namespace tonvik {
 
 class QtRunTimer;
 class QtUiThread;
+class SessionWindows;
 class SessionControl;
 
 // What the main window asks of the CD window (created after it).
@@ -67,6 +68,7 @@ public:
   LiveSettings& settings() { return settings_; }
   EncodingList& encodingList() { return list_; }
   EncodingRun& encodingRun() { return *run_; }
+  SessionWindows& sessionWindows() { return *sessionWindows_; }
   TSettingsForm& settingsForm() { return *settingsForm_; }
   bool settingsLoaded() const { return settingsLoaded_; }
 
@@ -124,6 +126,8 @@ private:
   SwitchPanel panel_{settings_.EncoderSet, settings_.RunParam};
   std::unique_ptr<QtRunTimer> timerCheck_;
   std::unique_ptr<QtUiThread> uiThread_;
+  // Before the run, which shows its jobs in them, and goes first.
+  std::unique_ptr<SessionWindows> sessionWindows_;
   std::unique_ptr<EncodingRun> run_;
   int sessionListener_ = 0;  // the launcher's word on ended sessions
   QMenu* popupMenuFiles_ = nullptr;
