@@ -27,6 +27,20 @@ def write_tone_wav(path, seconds, hertz, rate=44100):
         out.writeframes(bytes(samples))
 
 
+def write_long_wav(path, seconds, hertz=441, rate=44100):
+    """Whole seconds of a tone that fits a second exactly, one second made
+    and written again: minutes of sound for a job long enough to watch."""
+    second = bytearray()
+    for i in range(rate):
+        value = int(8000 * math.sin(2 * math.pi * hertz * i / rate))
+        second += struct.pack("<hh", value, value)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(bytes(second) * int(seconds))
+
+
 def cue_tracks(cue_path, bin_bytes):
     """[(title, seconds)] of each track of a single-file cue sheet: the
     CD-Text title and the length from its INDEX 01 to the next one (the

@@ -179,6 +179,25 @@ class Scenario:
             self.check_mp3(mp3, 1.0)
             self.check(os.path.exists(wav), f"{wav} is gone although 'Erase Files after Encoding' is off")
 
+    def session_window_while_encoding(self):
+        name = "long song.wav"
+        media_files.write_long_wav(self.dir("start") + name, 600)
+        self.open_menu_item("File", "Add File On List")
+        self.choose_in_file_dialog("Select a file", "File name:", f'"{name}"')
+        self.click(MAIN, "push button", "Run")
+        # The encoder's console, as a screen reader finds it: a window named
+        # after the session, its text the encoder's percentage line.
+        caption = "Compressing file: " + name
+        console = self.reader.wait_control(caption, "text", "Console output", timeout=LONG_WORK_SECONDS)
+        self.reader.wait_for(lambda: f"l3enc's percentage line in {caption!r}; it reads {sr.text(console)!r}",
+                             lambda: "%" in (sr.text(console) or ""),
+                             LONG_WORK_SECONDS)
+        mp3 = self.dir("mp3") + name[:-4] + ".mp3"
+        self.wait_encoded([mp3])
+        self.check_mp3(mp3, 600)
+        self.reader.wait_for(f"the session window {caption!r} to close with the run",
+                             lambda: not self.reader.window(caption))
+
     def choose_disc_image(self):
         subprocess.run([self.make_disc_images, self.dirs["disc"], "tones"], check=True, timeout=120)
         cue = self.dir("disc") + "tones.cue"
@@ -256,6 +275,7 @@ class Scenario:
             ("0. tonvik started on a virtual display", self.start),
             ("1. first run: the settings dialog, then the main window", self.first_run_settings),
             ("2. two WAVs added through the file dialog and encoded", self.encode_two_wavs),
+            ("2. a long WAV encoded, its console read in its session window", self.session_window_while_encoding),
             ("3. a disc image chosen as the CD drive", self.choose_disc_image),
             ("3. the disc image scanned, every track grabbed and encoded", self.grab_and_encode_disc),
             ("4. Exit and 'Yes': nothing of ours left running", self.exit_with_nothing_left),
