@@ -1,6 +1,6 @@
 # Builds everything with the sanitizers named in TONVIK_SANITIZE and gives
 # every test their runtime options, so that a report from a test or from a
-# child program it starts (l3enc, leech, tonvik-run, tonvik) fails the test.
+# child program it starts (l3enc, leech, tonvik) fails the test.
 set(TONVIK_SANITIZE "" CACHE STRING
     "Sanitizers for every program built: empty, address,undefined or thread")
 set_property(CACHE TONVIK_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")

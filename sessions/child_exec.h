@@ -1,6 +1,6 @@
-// The steps a new session's process takes between fork and exec, shared
-// by the launcher's child and by tonvik-run inside a terminal window. Only
-// async-signal-safe calls: the parent may have other threads.
+// The steps a new process takes between fork and exec, shared by the
+// launcher's sessions and the detached starts. Only async-signal-safe
+// calls: the parent may have other threads.
 #pragma once
 
 #include <sys/types.h>

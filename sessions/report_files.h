@@ -1,8 +1,7 @@
 // Opens the report files a session's output goes to (stderr.tmp,
 // LeechOut.tmp, LeechErr.tmp) before the program starts, so a file that
 // cannot be written is reported by its name, and a FIFO in its place can
-// never hold up the launcher: only a regular file will do. Used by the
-// launcher and by tonvik-run inside a terminal window.
+// never hold up the launcher: only a regular file will do.
 #pragma once
 
 #include "sessions/unique_fd.h"

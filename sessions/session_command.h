@@ -16,9 +16,9 @@ struct SessionCommand {
   std::string stdoutFile;         // empty: not redirected
   std::string stderrFile;         // empty: not redirected
   std::string text;
-  // A copy of standard output, for the program's own progress line, while
-  // a terminal window (when there is one) still shows it. Ignored when
-  // stdoutFile is set. Empty: no copy.
+  // Where standard output goes when stdoutFile is empty, for the progress
+  // line and the session window that show the program's console. Empty, or
+  // a file that cannot be opened: the output goes nowhere.
   std::string stdoutCopyFile{};
 };
 

@@ -26,8 +26,8 @@ int openPidFd(pid_t pid) {
 
 }  // namespace
 
-SessionEndWatcher::SessionEndWatcher(std::function<void(std::uint16_t)> ended, std::function<void()> childEnded)
-    : ended_(std::move(ended)), childEnded_(std::move(childEnded)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+SessionEndWatcher::SessionEndWatcher(std::function<void(std::uint16_t)> ended)
+    : ended_(std::move(ended)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   // Without an eventfd nothing could be added or stopped: no watching.
   if (wake_) thread_ = std::thread([this] { loop(); });
 }
@@ -47,33 +47,13 @@ bool SessionEndWatcher::watchProcess(std::uint16_t session, pid_t pid) {
   if (!thread_.joinable()) return false;
   UniqueFd fd(openPidFd(pid));
   if (!fd) return false;
-  add(session, std::move(fd));
-  return true;
-}
-
-bool SessionEndWatcher::watchDescriptor(std::uint16_t session, int fd) {
-  if (!thread_.joinable()) return false;
-  UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-  if (!copy) return false;
-  add(session, std::move(copy));
-  return true;
-}
-
-bool SessionEndWatcher::watchChild(pid_t pid) {
-  if (!thread_.joinable() || !childEnded_) return false;
-  UniqueFd fd(openPidFd(pid));
-  if (!fd) return false;
-  add(std::nullopt, std::move(fd));
-  return true;
-}
-
-void SessionEndWatcher::add(std::optional<std::uint16_t> session, UniqueFd fd) {
   {
     std::lock_guard lock(mutex_);
     added_.push_back({session, std::move(fd)});
   }
   const std::uint64_t one = 1;
   (void)!::write(wake_.get(), &one, sizeof one);
+  return true;
 }
 
 void SessionEndWatcher::loop() {
@@ -94,18 +74,13 @@ void SessionEndWatcher::loop() {
       (void)!::read(wake_.get(), &count, sizeof count);
     }
     // Walked backwards so that erasing keeps the two lists in step.
-    std::vector<std::optional<std::uint16_t>> ready;
+    std::vector<std::uint16_t> ready;
     for (std::size_t i = watched.size(); i-- > 0;) {
       if (fds[i + 1].revents == 0) continue;
       ready.push_back(watched[i].session);
       watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    for (auto it = ready.rbegin(); it != ready.rend(); ++it) {
-      if (*it)
-        ended_(**it);
-      else
-        childEnded_();
-    }
+    for (auto it = ready.rbegin(); it != ready.rend(); ++it) ended_(*it);
   }
 }
 

@@ -8,22 +8,11 @@
 #include <unistd.h>
 
 #include "sessions/child_exec.h"
-#include "sessions/run_reports.h"
 
 extern char** environ;
 
 namespace tonvik {
 namespace {
-
-// Puts tonvik-run's pipe on the descriptor it expects, open across the
-// exec. The error pipe moves out of the way first: it may hold the number.
-int passRunReportFd(int fd, int* errorPipe) {
-  const int moved = ::fcntl(*errorPipe, F_DUPFD_CLOEXEC, kRunReportFd + 1);
-  if (moved < 0) return errno;
-  *errorPipe = moved;
-  if (fd == kRunReportFd) return ::fcntl(fd, F_SETFD, 0) == 0 ? 0 : errno;
-  return ::dup2(fd, kRunReportFd) >= 0 ? 0 : errno;
-}
 
 // Runs in the forked child: nothing here may allocate or take a lock.
 [[noreturn]] void becomeSession(const SessionForkRequest& request, char* const* argv, pid_t parent,
@@ -42,14 +31,9 @@ int passRunReportFd(int fd, int* errorPipe) {
       ::dup2(null, STDERR_FILENO) < 0)
     error = errno;
   if (error == 0) error = OntoStandardStreams(request.stdoutFd, request.stderrFd);
-  int firstClosed = 3;
-  if (error == 0 && request.runReportFd >= 0) {
-    error = passRunReportFd(request.runReportFd, &errorPipe);
-    firstClosed = kRunReportFd + 1;
-  }
   if (error == 0) {
     // Whatever the GUI left open without close-on-exec stays out of the program.
-    ::close_range(firstClosed, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     ::execve(request.file.c_str(), argv, environ);
     error = errno;
   }

@@ -1,6 +1,5 @@
-// Forks and execs one session's process (the program, or the terminal
-// window around tonvik-run) in a new session and process group, and tells
-// whether the exec worked. The launcher calls it on its own long-lived
+// Forks and execs one session's program in a new session and process
+// group, and tells whether the exec worked. The launcher calls it on its own long-lived
 // thread: the kernel's "end me when my parent dies" follows that thread.
 #pragma once
 
@@ -16,7 +15,6 @@ struct SessionForkRequest {
   std::vector<std::string> argv;  // argv[0] first
   int stdoutFd = -1;              // report files; -1: /dev/null
   int stderrFd = -1;
-  int runReportFd = -1;           // passed on as kRunReportFd (tonvik-run's pipe)
   bool idlePriority = false;
 };
 

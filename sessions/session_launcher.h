@@ -8,10 +8,11 @@
 // reaches everything the program started. The processes are forked on one
 // thread that lives as long as the launcher, because the kernel's "end me
 // when my parent dies" follows the thread that forked, not the process.
-// A windowed session's program runs under tonvik-run inside a terminal;
-// tonvik-run's reports, not the terminal, say when it has ended and how.
-// Children are reaped as they end, on the end watcher's thread, so none
-// lingers as a zombie until the next probe.
+// Every program is the launcher's own child, with or without a window: a
+// windowed encoder session's window is the encoding run's business, which
+// shows the console from the job's standard-output copy file. Children are
+// reaped as they end, on the end watcher's thread, so none lingers as a
+// zombie until the next probe.
 #pragma once
 
 #include <chrono>
@@ -30,28 +31,20 @@
 #include <vector>
 
 #include "sessions/message_boxes.h"
-#include "sessions/report_files.h"
-#include "sessions/run_reports.h"
 #include "sessions/session_command.h"
 #include "sessions/session_control.h"
 #include "sessions/session_end_watcher.h"
 #include "sessions/session_fork.h"
-#include "sessions/terminal_window.h"
 
 namespace tonvik {
 
 struct SessionLauncherOptions {
-  std::string exeDir;        // where bare names are looked up first, ending in "/"
-  std::string helperPath;    // tonvik-run; without it sessions get no window
-  bool windows = true;       // false: never a terminal window (tests, no desktop)
+  std::string exeDir;  // where bare names are looked up first, ending in "/"
   std::uint16_t firstSessionId = 1;
   std::chrono::milliseconds stopGrace{2000};  // SIGTERM, then SIGKILL after this
-  // How long a terminal may take to start its program before the session
-  // runs without a window: a hung X server must not hang the caller.
-  std::chrono::milliseconds windowStartLimit{10000};
 };
 
-// Options for the running program: bare names and tonvik-run beside it.
+// Options for the running program: bare names are looked up beside it.
 SessionLauncherOptions DefaultLauncherOptions();
 
 class SessionLauncher : public SessionControl {
@@ -62,7 +55,9 @@ public:
   SessionLauncher(const SessionLauncher&) = delete;
   SessionLauncher& operator=(const SessionLauncher&) = delete;
 
-  // A windowed session's pid is its program's, not its terminal's.
+  // The title, fullScreen and background say how the encoding run shows
+  // the session's window, which is none of the launcher's business: the
+  // program runs exactly as one without a window would.
   EncoderSessionStart StartEncoderSession(const SessionCommand& command, const std::string& title,
                                           bool fullScreen, bool background, bool idlePriority = false) override;
   std::uint16_t StartLeechSession(const SessionCommand& command, const std::string& title) override;
@@ -77,21 +72,12 @@ private:
   using Clock = std::chrono::steady_clock;
 
   struct Session {
-    pid_t pid = 0;  // the process forked: the program, or its terminal
+    pid_t pid = 0;
     std::optional<Clock::time_point> killAt;
-    // Windowed: tonvik-run's reports, the only word on the program's end.
-    std::unique_ptr<RunReportReader> window;
-    bool terminalReaped = false;  // its pid may belong to someone else now
   };
   struct StartFailure {
     int error = 0;           // 0: started
     std::string reportFile;  // set when the failure is this report file's
-  };
-  struct Launched {
-    pid_t pid = 0;
-    pid_t programPid = 0;
-    std::unique_ptr<RunReportReader> window;
-    StartFailure failure;
   };
   struct StartResult {
     std::uint16_t session = 0;
@@ -99,20 +85,9 @@ private:
     StartFailure failure;
   };
 
-  StartResult start(const SessionCommand& command, const std::optional<WindowRequest>& window,
-                    bool idlePriority);
-  // Nothing when the window never came up.
-  std::optional<Launched> startInWindow(const std::string& terminal, const WindowRequest& window,
-                                        const std::string& program, const SessionCommand& command,
-                                        bool idlePriority);
-  Launched startDirect(const std::string& program, const SessionCommand& command, const ReportFile& out,
-                       const ReportFile& err, bool idlePriority);
+  StartResult start(const SessionCommand& command, bool idlePriority);
   ExecOutcome forkOnForkThread(const SessionForkRequest& request);
   std::optional<std::uint16_t> reserveIdLocked();
-  void leaveToReap(pid_t terminal);
-  void reapStraysLocked();
-  // The strays and the terminals of windowed sessions that have ended.
-  void reapTerminalsLocked();
   // From the end watcher's thread: the session reaped, then the listeners told.
   void sessionReady(std::uint16_t session);
   // Reaps the session's process if it has ended; true when it has gone.
@@ -134,8 +109,6 @@ private:
   std::set<std::uint16_t> reserved_;  // handed to starts still under way
   // The ending signal (0: exited) of sessions reaped, until the id is reused.
   std::map<std::uint16_t, int> endedBy_;
-  // Terminals whose program has ended or never ran, still to be reaped.
-  std::vector<pid_t> strays_;
   std::uint16_t nextId_;
   std::deque<std::function<void()>> tasks_;
   bool quitting_ = false;

@@ -1,5 +1,5 @@
 // A file descriptor that closes itself, so every early return of the
-// launcher and of tonvik-run leaves nothing open behind it.
+// launcher leaves nothing open behind it.
 #pragma once
 
 #include <unistd.h>

@@ -52,7 +52,6 @@ $programs/l3enc program
 $programs/leech program
 $programs/leech.inf file
 $programs/tonvik program
-$programs/tonvik-run program
 share/applications/$app_id.desktop file
 share/icons/hicolor/128x128/apps/$app_id.png file
 share/icons/hicolor/16x16/apps/$app_id.png file
@@ -115,7 +114,7 @@ if [[ $exe == */tonvik ]]; then
   dir=${exe%/tonvik}
   check "the running tonvik's directory is $dir, not the program directory" \
     test "$dir" == "$(cd "$usr/$programs" && pwd -P)"
-  for program in l3enc leech tonvik-run; do
+  for program in l3enc leech; do
     check "tonvik's directory $dir has no program $program" test -x "$dir/$program"
   done
   check "tonvik's directory $dir has no leech.inf" test -r "$dir/leech.inf"

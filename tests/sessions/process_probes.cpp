@@ -6,9 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vector>
 
-#include "sessions/run_reports.h"
 #include "tests/proc_stat.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
@@ -33,31 +31,10 @@ std::string NameOf(pid_t pid) {
   return name;
 }
 
-pid_t TerminalForegroundGroupOf(pid_t pid) {
-  const auto stat = ReadProcStat(pid);
-  return stat ? stat->foregroundGroup : -1;
-}
-
 pid_t PidFrom(const std::string& file) {
   const auto written = [&] { return std::filesystem::exists(file) && !ReadFile(file).empty(); };
   EXPECT_TRUE(WaitUntil(written)) << file;
   return written() ? static_cast<pid_t>(std::stol(ReadFile(file))) : 0;
-}
-
-}  // namespace tonvik::test
-
-namespace tonvik::test {
-
-void ExecTonvikRun(int reportFd, const std::vector<std::string>& args) {
-  ::dup2(reportFd, kRunReportFd);
-  ::close_range(kRunReportFd + 1, ~0U, 0);
-  std::vector<std::string> line = {TONVIK_RUN, "--status-fd", std::to_string(kRunReportFd)};
-  line.insert(line.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : line) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  ::execv(TONVIK_RUN, argv.data());
-  ::_exit(126);
 }
 
 }  // namespace tonvik::test

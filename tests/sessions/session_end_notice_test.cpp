@@ -1,6 +1,6 @@
-// The launcher's word on a session's end: told as the program ends, for a
-// session of its own and for one in a terminal window, without anyone
-// polling SessionEnded first.
+// The launcher's word on a session's end: told as the program ends,
+// without anyone polling SessionEnded first, and the same for a session
+// asked for with a window under a display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +48,7 @@ private:
 
 struct NoticeCase {
   const char* name;
-  bool windowed;
+  bool windowed;  // under a display of its own
 };
 
 class SessionEndNotice : public ::testing::TestWithParam<NoticeCase> {
@@ -57,14 +57,12 @@ protected:
     RunStopped = false;
     if (GetParam().windowed) {
       display.emplace();
-      if (!display->ready()) GTEST_SKIP() << "needs Xvfb and xterm";
+      if (!display->ready()) GTEST_SKIP() << "needs Xvfb";
     }
   }
   SessionLauncherOptions options() const {
     SessionLauncherOptions options;
     options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-    options.helperPath = TONVIK_RUN;
-    options.windows = GetParam().windowed;
     options.stopGrace = std::chrono::milliseconds(1000);
     return options;
   }

@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 SessionLauncherOptions testOptions() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-  options.windows = false;
   options.stopGrace = std::chrono::milliseconds(300);
   return options;
 }

@@ -1,16 +1,19 @@
 // What a session's program finds when it starts and what the launcher
-// learns of its end: the same whether it runs with a terminal window or
-// without one.
+// learns of its end: the same whatever window was asked for, with a
+// display or without one.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <set>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 #include "sessions/session_launcher.h"
@@ -26,7 +29,6 @@ namespace tonvik {
 namespace {
 
 namespace fs = std::filesystem;
-using test::NameOf;
 using test::ParentOf;
 using test::PidFrom;
 using test::ReadFile;
@@ -35,39 +37,47 @@ using test::TempDir;
 using test::VirtualDisplay;
 using test::WaitUntil;
 
-class SessionProgramTest : public ::testing::TestWithParam<bool> {
+struct WindowCase {
+  const char* name;
+  bool display;  // false: no DISPLAY at all
+  bool fullScreen;
+  bool background;
+};
+
+class SessionProgramTest : public ::testing::TestWithParam<WindowCase> {
 protected:
   static void SetUpTestSuite() { display_ = std::make_unique<VirtualDisplay>(); }
   static void TearDownTestSuite() { display_.reset(); }
 
   void SetUp() override {
-    if (windowed() && !display_->ready()) GTEST_SKIP() << "needs Xvfb and xterm";
+    if (GetParam().display && !display_->ready()) GTEST_SKIP() << "needs Xvfb";
+    if (const char* display = std::getenv("DISPLAY")) keptDisplay_ = display;
+    if (!GetParam().display) ::unsetenv("DISPLAY");
     RunStopped = false;
   }
-
-  bool windowed() const { return GetParam(); }
+  void TearDown() override {
+    if (keptDisplay_) ::setenv("DISPLAY", keptDisplay_->c_str(), 1);
+  }
 
   SessionLauncherOptions options() const {
     SessionLauncherOptions options;
     options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-    options.helperPath = TONVIK_RUN;
-    options.windows = windowed();
     options.stopGrace = std::chrono::milliseconds(500);
     return options;
   }
 
-  // The encoder's start: the one that gets a window when asked.
+  EncoderSessionStart startCommand(SessionLauncher& launcher, const SessionCommand& command, bool idle = false) {
+    return launcher.StartEncoderSession(command, "t", GetParam().fullScreen, GetParam().background, idle);
+  }
   EncoderSessionStart start(SessionLauncher& launcher, std::vector<std::string> steps, bool idle = false) {
-    return launcher.StartEncoderSession({TEST_CHILD, std::move(steps), {}, {}, "/C tonvik-test-child"}, "t", false,
-                                        true, idle);
+    return startCommand(launcher, {TEST_CHILD, std::move(steps), {}, {}, "/C tonvik-test-child"}, idle);
   }
 
-  // A window's program runs under tonvik-run, any other under the launcher.
-  void expectRunsWhereItShould(pid_t program) {
-    EXPECT_EQ(NameOf(ParentOf(program)), windowed() ? "tonvik-run" : NameOf(::getpid()));
-  }
+  // Whatever the window, the program is the launcher's own child.
+  void expectTheLaunchersChild(pid_t program) { EXPECT_EQ(ParentOf(program), ::getpid()); }
 
   static inline std::unique_ptr<VirtualDisplay> display_;
+  std::optional<std::string> keptDisplay_;
   TempDir dir;
   RecordingMessages messages;
 };
@@ -101,7 +111,7 @@ TEST_P(SessionProgramTest, ProgramStartsWithNoSignalBlockedOrIgnored) {
   ASSERT_NE(started.session, 0);
   const pid_t program = PidFrom(pid);
   ASSERT_GT(program, 0);
-  expectRunsWhereItShould(program);
+  expectTheLaunchersChild(program);
   EXPECT_EQ(ReadFile(signals), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
@@ -114,7 +124,7 @@ TEST_P(SessionProgramTest, ProgramStartsWithOnlyTheStandardDescriptors) {
   ASSERT_NE(started.session, 0);
   const pid_t program = PidFrom(pid);
   ASSERT_GT(program, 0);
-  expectRunsWhereItShould(program);
+  expectTheLaunchersChild(program);
   std::istringstream listed(ReadFile(fds));
   std::set<int> open;
   for (int fd; listed >> fd;) open.insert(fd);
@@ -155,14 +165,13 @@ TEST_P(SessionProgramTest, SignalThatEndedTheProgramIsKept) {
   EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_P(SessionProgramTest, ProgramThatCannotBeExecutedIsReportedAsWithoutAWindow) {
+TEST_P(SessionProgramTest, ProgramThatCannotBeExecutedIsReported) {
   const std::string garbage = dir.path() + "l3enc";
   test::WriteFile(garbage, std::string(64, '\x7f'));
   fs::permissions(garbage, fs::perms::owner_all);
   SessionLauncher launcher(messages, options());
   const auto started =
-      launcher.StartEncoderSession({garbage, {"in.wav"}, {}, dir.path() + "stderr.tmp", "/C l3enc in.wav"}, "t",
-                                   false, true);
+      startCommand(launcher, {garbage, {"in.wav"}, {}, dir.path() + "stderr.tmp", "/C l3enc in.wav"});
   EXPECT_EQ(started.session, 0);
   const auto shown = messages.shown();
   ASSERT_EQ(shown.size(), 1u);
@@ -170,10 +179,11 @@ TEST_P(SessionProgramTest, ProgramThatCannotBeExecutedIsReportedAsWithoutAWindow
   EXPECT_TRUE(shown[0].runStoppedThen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, SessionProgramTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "InAWindow" : "WithoutAWindow";
-                         });
+INSTANTIATE_TEST_SUITE_P(Sessions, SessionProgramTest,
+                         ::testing::Values(WindowCase{"WithoutADisplay", false, false, true},
+                                           WindowCase{"InAWindow", true, false, false},
+                                           WindowCase{"FullScreenInTheBackground", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tonvik

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "sessions/program_lookup.h"
-#include "sessions/terminal_window.h"
 #include "tests/wait_until.h"
 
 extern char** environ;
@@ -52,8 +51,7 @@ VirtualDisplay::VirtualDisplay() {
     const char* old = std::getenv("DISPLAY");
     oldDisplay_ = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("DISPLAY", display.c_str(), 1);
-    const char* path = std::getenv("PATH");
-    ready_ = FindTerminal(path ? path : "", display.c_str()).has_value();
+    ready_ = true;
   }
 }
 

@@ -1,5 +1,6 @@
-// A private X server (Xvfb) for one test, so a windowed session really
-// opens its terminal window. While it lives, DISPLAY names it.
+// A private X server (Xvfb) for one test, so a session asked for with a
+// window starts where a desktop could show one. While it lives, DISPLAY
+// names it.
 #pragma once
 
 #include <optional>
@@ -15,8 +16,10 @@ public:
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-  // Xvfb runs and xterm is there to open windows on it.
+  // Xvfb runs and takes connections.
   bool ready() const { return ready_; }
+  // The server's process: a child of the test's own.
+  pid_t serverPid() const { return pid_; }
   // Stops the server (SIGSTOP): clients connect, and then wait forever.
   void hang();
 
