@@ -48,7 +48,6 @@ PipelineResult TimeEncodingRun(const PipelineRequest& request) {
   KeptMessages messages;
   SessionLauncherOptions options;
   options.exeDir = request.encoderDir;
-  options.windows = false;
   SessionLauncher launcher{messages, options};
   WatchedSessions sessions{launcher};
   NoTones tones;

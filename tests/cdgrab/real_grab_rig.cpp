@@ -14,7 +14,6 @@ namespace {
 SessionLauncherOptions besideTheTools() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
-  options.windows = false;
   return options;
 }
 

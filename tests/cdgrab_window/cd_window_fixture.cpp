@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 SessionLauncherOptions BesideTheGrabber() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
-  options.windows = false;
   return options;
 }
 

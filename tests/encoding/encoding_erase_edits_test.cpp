@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EraseWhileEditing, ::testing::ValuesIn(kEraseEdi
   EncodingList list;
   list.append(input);
   RecordingMessages messages;
-  SessionLauncher launcher(messages, NoWindows());
+  SessionLauncher launcher(messages, BesideL3enc());
   PidsOfSessions sessions(launcher);
   FakeTimer timer;
   QueuedUiThread ui;

@@ -26,7 +26,6 @@ using namespace test;
 SessionLauncherOptions besideL3enc() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-  options.windows = false;
   return options;
 }
 

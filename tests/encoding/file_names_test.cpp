@@ -63,7 +63,6 @@ protected:
   static SessionLauncherOptions besideL3enc() {
     SessionLauncherOptions options;
     options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-    options.windows = false;
     return options;
   }
   std::string input(const OddName& name) const { return dir.path() + name.folder + name.stem + ".wav"; }

@@ -76,10 +76,9 @@ bool StopMidEncode(pid_t pid, const std::string& partPath, const std::string& mp
   }
 }
 
-SessionLauncherOptions NoWindows() {
+SessionLauncherOptions BesideL3enc() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-  options.windows = false;
   return options;
 }
 

@@ -68,8 +68,8 @@ bool ProcessRunning(pid_t pid);
 // machine. False when the job ended first.
 bool StopMidEncode(pid_t pid, const std::string& partPath, const std::string& mp3Path);
 
-// The launcher as the tests use it: no terminal windows.
-SessionLauncherOptions NoWindows();
+// The launcher as the tests use it: bare names found beside the built l3enc.
+SessionLauncherOptions BesideL3enc();
 
 // Everything a run needs, in a fresh directory of its own; plain, so that
 // a forked child can build one of its own as another user.
@@ -110,7 +110,7 @@ public:
   SwitchPanel panel{settings.EncoderSet, settings.RunParam};
   EncodingList list;
   RecordingMessages messages;
-  SessionLauncher launcher{messages, NoWindows()};
+  SessionLauncher launcher{messages, BesideL3enc()};
   PidsOfSessions sessions{launcher};
   FakeTimer timer;
   QueuedUiThread ui;

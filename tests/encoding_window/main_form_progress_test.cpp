@@ -24,16 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-SessionLauncherOptions noTerminalWindows() {
+SessionLauncherOptions besideL3enc() {
   SessionLauncherOptions options;
   options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-  options.windows = false;
   return options;
 }
 
 TEST(MainFormProgress, ARealRunShowsItsJobPartWayAndTheRowEmptiesAfter) {
   TempDir dir;
-  const DefaultPlaces places{L3ENC_PATH, noTerminalWindows().exeDir, dir.path(), dir.path(), "/dev/sr0"};
+  const DefaultPlaces places{L3ENC_PATH, besideL3enc().exeDir, dir.path(), dir.path(), "/dev/sr0"};
   LiveSettings stored;
   ApplyStartupDefaults(stored, places);
   stored.EncoderSet.EncoderPath = L3ENC_PATH;
@@ -50,7 +49,7 @@ TEST(MainFormProgress, ARealRunShowsItsJobPartWayAndTheRowEmptiesAfter) {
   }
 
   RecordingMessages messages;
-  SessionLauncher launcher(messages, noTerminalWindows());
+  SessionLauncher launcher(messages, besideL3enc());
   RecordingTones tones;
   SettingsFormSeams seams;
   seams.listDrives = [] { return std::vector<std::string>{}; };

@@ -54,7 +54,6 @@ protected:
     ShellOptions options;
     options.currentDir = dir.path();
     options.launcher.exeDir = toolsDir();
-    options.launcher.windows = false;
     options.messages = &messages;
     options.makeTones = [] { return std::make_unique<RecordingTones>(); };
     options.settingsSeams.listDrives = [] { return std::vector<std::string>{}; };

@@ -79,12 +79,6 @@ public:
   }
 };
 
-tonvik::SessionLauncherOptions noTerminalWindows() {
-  tonvik::SessionLauncherOptions options = tonvik::DefaultLauncherOptions();
-  options.windows = false;
-  return options;
-}
-
 int settingsShot(const QStringList& args) {
   if (args.size() < 4) return usage();
   bool pageOk = false;
@@ -127,7 +121,7 @@ int mainShot(const QStringList& args) {
   tonvik::WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet);
 
   PrintedMessages messages;
-  tonvik::SessionLauncher launcher(messages, noTerminalWindows());
+  tonvik::SessionLauncher launcher(messages, tonvik::DefaultLauncherOptions());
   NoTones tones;
   tonvik::TMainForm form(tonvik::MainFormParts{launcher, messages, tones, places, startDir, {}, {}});
   for (const char* name : {"01 - Opening.wav", "02 - A much longer title of a song.wav", "03 - Coda.wav"})
@@ -185,7 +179,7 @@ int cdShot(const QStringList& args) {
                                       "printf 'track 3:  40%%  sector 120 of 300\\n'\nexec sleep 60\n");
 
   PrintedMessages messages;
-  tonvik::SessionLauncher launcher(messages, noTerminalWindows());
+  tonvik::SessionLauncher launcher(messages, tonvik::DefaultLauncherOptions());
   tonvik::EncodingList encodingList;
   tonvik::QtRunTimer encodeTimer([] {});
   tonvik::QtUiThread ui;
