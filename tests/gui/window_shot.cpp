@@ -1,13 +1,14 @@
 // Saves a picture of one of Tonvik's windows as the user would see it, so a
 // change to a window can be looked at without clicking through the program:
 //   window_shot settings PAGE OUT.png [first-run]   PAGE 0 General ... 3 About
-//   window_shot main OUT.png [running]
+//   window_shot main OUT.png [running|session]
 //   window_shot cd OUT.png [busy]
 // Run it under a display (scripts/screenshot starts one). The settings are
 // the defaults and nothing is saved. The running and busy pictures run a
 // real encoding run and a real grab, of stand-in scripts that print what
 // l3enc and leech print part-way and then wait, so the progress rows show
-// a job under way; the scripts are stopped before the program ends.
+// a job under way; "session" saves that job's session window instead. The
+// scripts are stopped before the program ends.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 
 #include "cdgrab/form_cd.h"
 #include "encoding/main_form.h"
+#include "encoding/session_windows.h"
 #include "outside/encoder_interface.h"
 #include "sessions/session_launcher.h"
 #include "settings/SetUnit.h"
@@ -30,6 +32,7 @@
 #include "widgets/qt_message_boxes.h"
 #include "widgets/qt_run_timer.h"
 #include "widgets/qt_ui_thread.h"
+#include "widgets/session_window.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ using tonvik::DefaultPlaces;
 
 int usage() {
   std::fputs("usage: window_shot settings PAGE OUT.png [first-run]\n"
-             "       window_shot main OUT.png [running]\n"
+             "       window_shot main OUT.png [running|session]\n"
              "       window_shot cd OUT.png [busy]\n",
              stderr);
   return 2;
@@ -105,7 +108,8 @@ public:
 
 int mainShot(const QStringList& args) {
   if (args.size() < 3) return usage();
-  const bool running = args.size() > 3 && args[3] == "running";
+  const bool session = args.size() > 3 && args[3] == "session";
+  const bool running = session || (args.size() > 3 && args[3] == "running");
 
   // A start directory of its own with a settings file, so no first-run
   // dialog comes first.
@@ -117,7 +121,9 @@ int mainShot(const QStringList& args) {
   // The running picture's encoder: l3enc's line a little way into a song.
   const std::string progressLine = "\\r  0%%  0:00.0 of 3:41.0        \\r 42%%  1:32.8 of 3:41.0  38.2x        ";
   stored.EncoderSet.EncoderPath = startDir + "encoder";
-  writeScript(stored.EncoderSet.EncoderPath, "printf '" + progressLine + "'\nexec sleep 60\n");
+  writeScript(stored.EncoderSet.EncoderPath,
+              "printf '%s: WAVE, 44100 Hz, stereo\\n%s: MPEG-1 Layer III, 128 kbps, joint stereo\\n' \"$1\" \"$2\"\n"
+              "printf '" + progressLine + "'\nexec sleep 60\n");
   tonvik::WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet);
 
   PrintedMessages messages;
@@ -126,6 +132,21 @@ int mainShot(const QStringList& args) {
   tonvik::TMainForm form(tonvik::MainFormParts{launcher, messages, tones, places, startDir, {}, {}});
   for (const char* name : {"01 - Opening.wav", "02 - A much longer title of a song.wav", "03 - Coda.wav"})
     form.encodingList().append(places.musicDir + "wav/" + name);
+  if (session) {
+    bool saved = false;
+    QTimer::singleShot(1200, &form, [&] {
+      tonvik::SessionWindow* window = form.sessionWindows().window(0);
+      saved = window && window->grab().save(args[2], "PNG");
+      form.MenuItem20OnClick();
+      form.close();
+      QApplication::quit();
+    });
+    form.show();
+    form.BitBtnRunOnClick();
+    QApplication::exec();
+    std::filesystem::remove_all(startDir);
+    return saved ? 0 : 1;
+  }
   const bool saved = saveWhenPainted(
       form, args[2],
       [&] {
