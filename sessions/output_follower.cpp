@@ -80,7 +80,10 @@ std::string OutputFollower::readNew(std::size_t maxBytes) {
     offset_ = 0;
     lastRead_.clear();
   }
-  std::string out = readAt(fd_.get(), offset_, maxBytes);
+  // No more than the file holds now: zeroing a buffer of maxBytes at each
+  // read cost the UI thread more than the read, at every job's start.
+  const auto held = static_cast<std::size_t>(st.st_size - offset_);
+  std::string out = readAt(fd_.get(), offset_, std::min(maxBytes, held));
   offset_ += static_cast<off_t>(out.size());
   if (out.size() >= kKeptForCheck) {
     lastRead_.assign(out, out.size() - kKeptForCheck, kKeptForCheck);
