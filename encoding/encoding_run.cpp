@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "encoding/encoder_job.h"
+#include "encoding/failure_report.h"
 #include "outside/encoder_interface.h"
 #include "outside/part_name.h"
 #include "sessions/stop_flags.h"
@@ -15,6 +16,10 @@
 
 namespace tonvik {
 namespace {
+
+// The MP3's path in a line of the run's own above a failure report: enough
+// to know it by, short enough to leave room for what the encoder said.
+constexpr std::size_t kAddedPathLength = 80;
 
 // "mp3//a.mp3" and "mp3/./a.mp3" are one file.
 std::string sameFileKey(const std::string& path) {
@@ -198,13 +203,12 @@ EncodingRun::Job* EncodingRun::jobOfSession(std::uint16_t session) {
 }
 
 std::string EncodingRun::failureReport(const Job& job, const LastTwoLines& report, int signal, bool noMp3) const {
-  std::string text;
+  std::string added;
   if (signal != 0)
-    text = "Encoder stopped by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")!\n\r";
+    added = "Encoder stopped by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")!\n\r";
   else if (noMp3)
-    text = "Encoder wrote no MP3 to " + job.outputPath + "!\n\r";
-  text += "Command Line:\n\r" + job.commandLine + "\n\rEncoder reports:\n\r" + report.prev + "\n\r" + report.last;
-  return CutShortString(text);
+    added = "Encoder wrote no MP3 to " + ShortenInTheMiddle(job.outputPath, kAddedPathLength) + "!\n\r";
+  return FailureReportText(added, job.commandLine, report.prev, report.last);
 }
 
 std::optional<std::string> EncodingRun::DELETEENCODEDFILE(const Job& job, bool erase) {
