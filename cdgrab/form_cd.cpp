@@ -146,7 +146,8 @@ void TFormCD::DISABLEUI() {
   setTextColours(ui_->ListBox1, kBusyText, kBusyBackground);
   ui_->ListBox1->setEnabled(false);
   ui_->MenuItem10->setEnabled(true);
-  ui_->MenuItem11->setEnabled(true);
+  // A query has no track to finish; "Now" is the way to stop it.
+  ui_->MenuItem11->setEnabled(!loop_.querying());
   // The loop refuses a query while it is busy.
   ui_->MenuItem1->setEnabled(false);
   ui_->MenuItem2->setEnabled(false);

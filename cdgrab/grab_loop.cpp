@@ -53,11 +53,13 @@ void GrabLoop::MenuItem2OnClick() {
 void GrabLoop::startQuery(const char* verb, const char* caption, bool scan) {
   if (busy()) return;
   phase_ = Phase::Querying;
+  queryStopped_ = false;
   p_.view.DISABLEUI();
   p_.view.setCaption(caption);
   p_.listing.clear();
   const LeechRequest request = BuildLeechQuery(p_.settings, verb);
-  if (startGrabber(request.command, request.title) == 0) {
+  const std::uint16_t session = startGrabber(request.command, request.title);
+  if (session == 0) {
     // The launcher has said why; there is nothing to wait for or read.
     tracksListed_ = false;
     phase_ = Phase::Idle;
@@ -67,6 +69,19 @@ void GrabLoop::startQuery(const char* verb, const char* caption, bool scan) {
   }
   p_.scanTimer.start(kScanIntervalMs);
   tracksListed_ = scan;
+  if (stopWhenLaunched_) stopQuery();  // "Now" came while it started
+}
+
+void GrabLoop::stopQuery() {
+  if (launching_) {
+    stopWhenLaunched_ = true;
+    return;
+  }
+  const std::uint16_t session = p_.settings.LeechSet.LeechSession;
+  // Over already, only not yet seen: its listing is whole.
+  if (p_.sessions.SessionEnded(session)) return;
+  queryStopped_ = true;
+  p_.sessions.StopSession(session);
 }
 
 void GrabLoop::LeechScanTimerOnTimer() {
@@ -85,13 +100,15 @@ void GrabLoop::LeechScanTimerOnTimer() {
     boxes.push_back(LeechErrMessage(errors.lines, LeechRequestKind::Query));
     tracksListed_ = false;
   }
-  // A listing cut short by a crash is no table of contents.
+  // A listing cut short by a crash or by "Now" is no table of contents;
+  // only the crash needs telling.
+  if (queryStopped_) tracksListed_ = false;
   if (const int signal = p_.sessions.SessionSignal(session)) {
-    boxes.push_back(stoppedBySignal(signal));
+    if (!queryStopped_) boxes.push_back(stoppedBySignal(signal));
     tracksListed_ = false;
   }
   if (!ReadLeechOut(startDir, p_.listing)) {
-    if (boxes.empty()) boxes.push_back(UnreadableOutputMessage(startDir + kLeechOutFile));
+    if (boxes.empty() && !queryStopped_) boxes.push_back(UnreadableOutputMessage(startDir + kLeechOutFile));
     tracksListed_ = false;
   }
   phase_ = Phase::Idle;
@@ -277,6 +294,10 @@ void GrabLoop::MenuItem10OnClick() {
     p_.listing.deselectAll();  // the questions end with nothing to grab
     return;
   }
+  if (phase_ == Phase::Querying) {
+    stopQuery();
+    return;
+  }
   if (phase_ != Phase::Grabbing) return;
   p_.grabTimer.stop();
   p_.listing.deselectAll();
@@ -289,6 +310,7 @@ void GrabLoop::MenuItem10OnClick() {
   p_.sessions.StopSession(p_.settings.LeechSet.LeechSession);
 }
 
+// A query has no track to finish: the window greys this while one runs.
 void GrabLoop::MenuItem11OnClick() {
   if (phase_ == Phase::Checking) {
     p_.listing.deselectAll();

@@ -6,7 +6,8 @@
 //
 // One grabber session and one timer at a time: a query asked for while a
 // query or a grab run is going is refused (the window greys those menu
-// items out while busy()), and the stop commands act on grab runs only.
+// items out while busy()). "Now" stops a query or a grab run; "On Track
+// Done" acts on grab runs only (the window greys it while querying()).
 //
 // A message box runs the event loop, so ticks and clicks arrive while one
 // is open: every handler settles its state (phase, timer, flags, rows,
@@ -78,6 +79,7 @@ public:
 
   bool busy() const { return phase_ != Phase::Idle; }
   bool grabbing() const { return phase_ == Phase::Grabbing; }
+  bool querying() const { return phase_ == Phase::Querying; }
   bool TracksListed() const { return tracksListed_; }
   bool TrackPending() const { return trackPending_; }
 
@@ -87,6 +89,7 @@ private:
   using Boxes = std::vector<std::string>;
 
   void startQuery(const char* verb, const char* caption, bool scan);
+  void stopQuery();
   std::uint16_t startGrabber(const SessionCommand& command, const std::string& title);
   void CheckSelectedTracks();
   bool GrabNextTrack();
@@ -105,6 +108,7 @@ private:
   bool grabJudged_ = false;  // the current grab's end has been handled
   bool launching_ = false;   // a grabber start is under way
   bool stopWhenLaunched_ = false;
+  bool queryStopped_ = false;  // by "Now": its listing is cut short
   // Fixed when the run starts, so the checks, the grabs and the hand-off
   // all speak of the same files whatever is typed meanwhile.
   std::string runBaseName_;

@@ -333,12 +333,54 @@ TEST_F(GrabLoopTest, OneGrabberSessionAtATime) {
   grabberFinishes();
   grabTick();
 
-  // The grab stop commands do not touch a query.
+  // "On Track Done" has no track to finish in a query: it leaves it alone.
   loop.BitBtn1OnClick();
-  loop.MenuItem10OnClick();
   loop.MenuItem11OnClick();
   EXPECT_TRUE(scanTimer.active);
   EXPECT_FALSE(grabTimer.active);
+  EXPECT_TRUE(sessions.stops.empty());
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+// "Now" ends a scan or a description as it ends a grab. The user asked for
+// it, so no box tells of the signal, and a listing cut short lists no
+// tracks to grab.
+TEST_F(GrabLoopTest, StopNowEndsAQuery) {
+  const struct {
+    const char* what;
+    void (GrabLoop::*start)();
+  } queries[] = {{"scan", &GrabLoop::BitBtn1OnClick},
+                 {"drive", &GrabLoop::MenuItem1OnClick},
+                 {"disc", &GrabLoop::MenuItem2OnClick}};
+  for (const auto& query : queries) {
+    SCOPED_TRACE(query.what);
+    (loop.*query.start)();
+    const std::uint16_t session = sessions.last().session;
+    WriteFile(sessions.last().command.stdoutFile, tocText(2));  // what it had listed so far
+    loop.MenuItem10OnClick();
+    EXPECT_EQ(sessions.stops, std::vector<std::uint16_t>{session});
+    EXPECT_FALSE(sessions.running(session));
+    loop.LeechScanTimerOnTimer();
+    EXPECT_FALSE(loop.busy());
+    EXPECT_FALSE(scanTimer.active);
+    EXPECT_FALSE(loop.TracksListed());
+    EXPECT_EQ(view.calls.back(), "ENABLEUI");
+    EXPECT_EQ(view.captions.back(), "CD Leeching");
+    sessions.stops.clear();
+  }
+  select({1});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Hmmm... Which track shall I grab?"});
+}
+
+// Ended already, only not yet seen: there is nothing left to stop, and the
+// next tick lists what it found.
+TEST_F(GrabLoopTest, StopNowAfterTheScanEndedKeepsItsListing) {
+  loop.BitBtn1OnClick();
+  sessions.finishLast("", tocText(2));
+  loop.MenuItem10OnClick();
+  loop.LeechScanTimerOnTimer();
+  EXPECT_TRUE(loop.TracksListed());
   EXPECT_TRUE(sessions.stops.empty());
   EXPECT_TRUE(messages.texts().empty());
 }

@@ -56,6 +56,7 @@ TEST_P(CdWindowGrab, TheClickedTracksAreGrabbedAndHandedOn) {
   if (!c.grabbed.empty()) {
     EXPECT_EQ(caption(), "Leeching track: " + std::to_string(c.grabbed.front()));
     EXPECT_TRUE(lampLit());
+    for (const char* stop : {"MenuItem10", "MenuItem11"}) EXPECT_TRUE(action(stop)->isEnabled()) << stop;
   }
   untilIdle();
 

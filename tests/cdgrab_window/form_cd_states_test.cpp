@@ -29,7 +29,9 @@ protected:
     const QPalette::ColorGroup shown = busy ? QPalette::Disabled : QPalette::Active;
     EXPECT_EQ(list()->palette().color(shown, QPalette::Base), busy ? QColor(204, 204, 204) : QColor(Qt::black));
     EXPECT_EQ(list()->palette().color(shown, QPalette::Text), busy ? QColor(0, 96, 0) : QColor(0, 255, 0));
-    for (const char* stop : {"MenuItem10", "MenuItem11"}) EXPECT_EQ(action(stop)->isEnabled(), busy) << stop;
+    // Busy here is a scan: "Now" stops it, and it has no track to finish.
+    EXPECT_EQ(action("MenuItem10")->isEnabled(), busy);
+    EXPECT_FALSE(action("MenuItem11")->isEnabled());
     // The loop refuses a query while it is busy: the menu must not offer one.
     for (const char* query : {"MenuItem1", "MenuItem2"}) EXPECT_EQ(action(query)->isEnabled(), !busy) << query;
     // The progress row is never greyed, and a scan is no grab: it stays empty.
