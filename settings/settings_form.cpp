@@ -65,6 +65,8 @@ TSettingsForm::TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsF
   name.setBold(true);
   name.setUnderline(true);
   ui_->LabelProgramName->setFont(name);
+  // The project's one version, as --version and the package give it.
+  ui_->LabelVersion->setText(QStringLiteral("Version " TONVIK_VERSION));
   showTrackBars();
   bindControls();
 }

@@ -2,7 +2,8 @@
 # Installs the build tree as the Debian package does (DESTDIR, prefix /usr)
 # and checks it from the outside: every file in its place and nothing
 # else, the commands running, the running tonvik's own directory holding
-# the programs it starts, the icon sizes, and the desktop file, metainfo
+# the programs it starts, the icon sizes, the copyright file, one version
+# in the commands, manual pages and metainfo, and the desktop file, metainfo
 # and manual pages under their own validators.
 #   installed_tree_test.sh BUILD_DIR APP_ID VERSION
 set -uo pipefail
@@ -53,6 +54,7 @@ $programs/leech program
 $programs/leech.inf file
 $programs/tonvik program
 share/applications/$app_id.desktop file
+share/doc/tonvik/copyright file
 share/icons/hicolor/128x128/apps/$app_id.png file
 share/icons/hicolor/16x16/apps/$app_id.png file
 share/icons/hicolor/24x24/apps/$app_id.png file
@@ -152,6 +154,28 @@ if have appstreamcli "the metainfo"; then
   # icon must be found among the installed files.
   check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$stage"
 fi
+
+# The copyright file in Debian's machine-readable format, the whole tree
+# under the GPL, version 3 or later, whose text Debian keeps in
+# common-licenses.
+copyright=$usr/share/doc/tonvik/copyright
+check "the copyright file is not in Debian's machine-readable format" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
+check "the copyright file does not put every file under GPL-3+" \
+  grep -qzP '\nFiles: \*\nCopyright: [^\n]+\nLicense: GPL-3\+\n' "$copyright"
+check "the copyright file does not point at /usr/share/common-licenses/GPL-3" \
+  grep -q '/usr/share/common-licenses/GPL-3\.' "$copyright"
+check "the metainfo does not name the GPL-3.0-or-later" \
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$usr/share/metainfo/$app_id.metainfo.xml"
+
+# The manual pages and the metainfo's release name the version the
+# commands answer.
+for page in tonvik l3enc leech; do
+  th=$(gzip -dc "$usr/share/man/man1/$page.1.gz" | grep -m1 '^\.TH ')
+  check "$page.1 says '$th', not version $version" grep -q " \"Tonvik $version\" " <<<"$th"
+done
+release=$(grep -o -m1 '<release version="[^"]*"' "$usr/share/metainfo/$app_id.metainfo.xml")
+check "the metainfo's newest release is '$release', not $version" test "$release" == "<release version=\"$version\""
 
 if have man "the manual pages"; then
   for page in tonvik l3enc leech; do
