@@ -27,6 +27,11 @@ constexpr int kPathsPageIndex = 2;
 QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string toPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
+// Only "Save" closes the first-run dialog: when it fails, Escape is the
+// way on, and nothing else on the screen says so.
+constexpr const char* kFirstRunWayOn =
+    "\n\rPress Escape or close this dialog to go on with the default settings for this run; nothing is saved.";
+
 // Where a chooser opens: the directory a setting names now, or the one
 // holding the file it names (a program, a disc image), else home. A drive's
 // /dev is no place to look for anything.
@@ -67,6 +72,15 @@ TSettingsForm::TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsF
   ui_->LabelProgramName->setFont(name);
   // The project's one version, as --version and the package give it.
   ui_->LabelVersion->setText(QStringLiteral("Version " TONVIK_VERSION));
+  // The path fields show what the "..." choosers set, and check, and take
+  // no typing: on the dialog's own background they do not pass for fields
+  // to type in, and their text can still be selected and copied.
+  for (QLineEdit* path : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) {
+    QPalette palette = path->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      palette.setBrush(group, QPalette::Base, palette.brush(group, QPalette::Window));
+    path->setPalette(palette);
+  }
   showTrackBars();
   bindControls();
 }
@@ -84,7 +98,7 @@ void TSettingsForm::bindControls() {
   connect(ui_->Button6OutPath, &QPushButton::clicked, this, &TSettingsForm::Button6OutPathOnClick);
   connect(ui_->Button7TempPath, &QPushButton::clicked, this, &TSettingsForm::Button7TempPathOnClick);
   // Button4Path and Button5Path belong to encoders Tonvik does not drive:
-  // they stay, doing nothing, as the rows beside them stay greyed.
+  // they stay, greyed with their rows, and do nothing.
   connect(ui_->RadioMode1FullScreen, &QRadioButton::toggled, this, &TSettingsForm::RadioMode1OnClick);
   connect(ui_->RadioMode2Background, &QRadioButton::toggled, this, &TSettingsForm::RadioMode2OnClick);
   connect(ui_->CheckBoxBeep, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxBeepOnClick);
@@ -131,6 +145,7 @@ bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, T
 void TSettingsForm::ShowSettings(int page) { ShowSettings(page, live_.EncoderSet, live_.EnvSet, live_.LeechSet); }
 
 void TSettingsForm::setOnlySaveCloses(bool onlySave) {
+  onlySaveCloses_ = onlySave;
   ui_->Button2->setVisible(!onlySave);
   ui_->Button7->setVisible(!onlySave);
 }
@@ -166,7 +181,7 @@ void TSettingsForm::Button1OnClick() {
   if (!written.ok) {
     // The dialog stays open with everything as it was set, so the user
     // can make room, choose "Use Now" or try again.
-    seams_.messages->Inform(written.error);
+    seams_.messages->Inform(onlySaveCloses_ ? written.error + kFirstRunWayOn : written.error);
     return;
   }
   accept();
@@ -244,8 +259,8 @@ void TSettingsForm::fillLeech() {
 
 void TSettingsForm::fillPaths() {
   ui_->Edit1->setEnabled(true);
-  ui_->Edit2->setEnabled(false);
-  ui_->Edit3->setEnabled(false);
+  QWidget* const undriven[] = {ui_->Edit2, ui_->Button4Path, ui_->Edit3, ui_->Button5Path};
+  for (QWidget* widget : undriven) widget->setEnabled(false);
   ui_->Edit1->setText(fromPath(working_->encoder.EncoderPath));
   ui_->Edit4->setText(fromPath(working_->leech.LeechPath));
   ui_->Edit5->setText(fromPath(working_->env.OutPath));

@@ -120,6 +120,7 @@ private:
   std::unique_ptr<WorkingCopies> working_;  // while the dialog is open
   LeechTrackBars bars_;
   std::vector<std::string> drivesFound_;
+  bool onlySaveCloses_ = false;  // the first-run opening
 };
 
 }  // namespace tonvik

@@ -403,6 +403,77 @@ TEST(SettingsForm, FailedSaveNamesTheFileKeepsTheDialogOpenAndTheOldFileWhole) {
   EXPECT_EQ(readBack(d.dir.path()).leech.TempPath, good.path());
 }
 
+// In the first-run dialog only Save closes; when Save fails there, the box
+// says how to go on. Elsewhere "Use Now" and "Discard Changes" are at hand,
+// and the box names only the failure.
+TEST(SettingsForm, AFailedFirstRunSaveSaysHowToGoOn) {
+  const struct {
+    const char* opening;
+    bool firstRun;
+    std::string after;
+  } cases[] = {
+      {"first run", true,
+       "\n\rPress Escape or close this dialog to go on with the default settings for this run; nothing is saved."},
+      {"from a window", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opening);
+    SettingsFormDriver d;
+    fs::create_directory(d.iniPath());  // no file can be written there
+    const auto saveFails = [&] {
+      d.click("Button1");
+      EXPECT_TRUE(d.form->isVisible());
+    };
+    if (c.firstRun) {
+      QTimer::singleShot(0, d.form.get(), [&] {
+        saveFails();
+        QTest::keyClick(d.form.get(), Qt::Key_Escape);
+      });
+      EXPECT_FALSE(RunSettingsStartup(d.live, d.dir.path(), test::TestPlaces(), *d.form));
+      EXPECT_EQ(d.live.EnvSet.OutPath, test::TestPlaces().musicDir) << "the defaults, as the box said";
+    } else {
+      EXPECT_FALSE(d.open(kPathsPage, [&] {
+        saveFails();
+        d.click("Button2");
+      }));
+    }
+    EXPECT_EQ(d.messages.texts(),
+              std::vector<std::string>{"Cannot write " + d.iniPath() + ": it is not a regular file" + c.after});
+  }
+}
+
+// The DOS and ToMPG rows belong to encoders Tonvik does not drive: their
+// "..." buttons are greyed with their fields. No path field takes typing
+// (the choosers set and check them), and none looks as if it did.
+TEST(SettingsForm, PathRowsOfferOnlyWhatWorks) {
+  SettingsFormDriver d;
+  storedSettings(d.live);
+  const struct {
+    const char* field;
+    const char* button;
+    bool offered;
+  } rows[] = {{"Edit1", "Button3Path", true},  {"Edit2", "Button4Path", false}, {"Edit3", "Button5Path", false},
+              {"Edit4", "Button5", true},      {"Edit5", "Button6OutPath", true}, {"Edit6", "Button7TempPath", true}};
+  EXPECT_FALSE(d.open(kPathsPage, [&] {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.field);
+      auto* field = d.find<QLineEdit>(row.field);
+      EXPECT_EQ(field->isEnabled(), row.offered);
+      EXPECT_EQ(d.find<QPushButton>(row.button)->isEnabled(), row.offered);
+      EXPECT_TRUE(field->isReadOnly());
+      EXPECT_EQ(field->palette().color(QPalette::Active, QPalette::Base).name().toStdString(),
+                d.form->palette().color(QPalette::Active, QPalette::Window).name().toStdString())
+          << "drawn on the dialog's own background, not as a text field";
+      if (!row.offered) continue;
+      const std::string before = d.text(row.field);
+      field->setFocus();
+      QTest::keyClicks(field, "typed");
+      EXPECT_EQ(d.text(row.field), before);
+    }
+    d.click("Button2");
+  }));
+}
+
 TEST(SettingsForm, FirstRunOpensOnPathsWithOnlySaveAndShowsAllButtonsAfterwards) {
   for (const bool save : {true, false}) {
     SettingsFormDriver d;
