@@ -157,12 +157,19 @@ void TFormCD::DISABLEUI() {
 
 void TFormCD::showGrabProgress() {
   // A scan is busy too, but its output is a listing, not a grab's lines.
+  // Once a track is grabbed and being encoded, its grab's last line (100%)
+  // would say nothing of what goes on: the row says so instead.
   std::optional<LeechProgress> progress;
-  if (progressRefresh_.isActive() && loop_.grabbing()) progress = ReadLeechProgress(parts_.settings.StartDir);
+  const bool active = progressRefresh_.isActive() && loop_.grabbing();
+  const bool encoding = active && loop_.encodingGrabbedTrack();
+  if (active && !encoding) progress = ReadLeechProgress(parts_.settings.StartDir);
   ui_->ProgressGrab->setValue(progress ? progress->percent : 0);
   ui_->ProgressGrab->setTextVisible(progress.has_value());
-  const QString text =
-      progress ? QStringLiteral("Track %1: %2%").arg(progress->track).arg(progress->percent) : QString();
+  QString text;
+  if (encoding)
+    text = QStringLiteral("Track %1: encoding").arg(parts_.settings.LeechSet.CurrentTrack);
+  else if (progress)
+    text = QStringLiteral("Track %1: %2%").arg(progress->track).arg(progress->percent);
   QLabel* label = ui_->LabelGrabTrack;
   label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
   label->setToolTip(text);

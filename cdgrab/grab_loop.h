@@ -80,6 +80,9 @@ public:
   bool busy() const { return phase_ != Phase::Idle; }
   bool grabbing() const { return phase_ == Phase::Grabbing; }
   bool querying() const { return phase_ == Phase::Querying; }
+  // In the auto-encode mode: the track is grabbed and being encoded; the
+  // next grab waits for it.
+  bool encodingGrabbedTrack() const { return phase_ == Phase::Grabbing && grabJudged_; }
   bool TracksListed() const { return tracksListed_; }
   bool TrackPending() const { return trackPending_; }
 

@@ -1,7 +1,7 @@
 // The CD window's progress row during a real grab: the real leech reads a
 // generated disc image, its output paced by a wrapper so that a grab of a
 // few seconds of sound lasts long enough for the row's refreshes to see
-// it part-way.
+// it part-way; and with AutoEncode, a grabbed track shown as being encoded.
 #include <filesystem>
 
 #include <QLabel>
@@ -57,6 +57,56 @@ TEST_F(CdWindowProgress, AGrabShowsItsTrackPartWayAndTheRowEmptiesAfter) {
   EXPECT_FALSE(bar->isTextVisible());
   EXPECT_EQ(label->text(), "");
   EXPECT_TRUE(fs::is_regular_file(settings.LeechSet.TempPath + "Track_02.wav")) << messagesShown();
+}
+
+}  // namespace
+}  // namespace tonvik
+
+namespace tonvik {
+namespace {
+
+// With AutoEncode a grabbed track is encoded before the next grab: the row
+// says so, rather than keeping the grab's last "100%" the whole time.
+TEST_F(CdWindowProgress, AnAutoEncodedTrackShowsAsBeingEncodedNotAsAGrabAt100) {
+  click("BitBtn1");
+  untilIdle();
+  ASSERT_EQ(list()->count(), 9) << messagesShown();
+  // An encoder that waits for the test, then writes its MP3 and says the banner.
+  const std::string release = dir.path() + "release";
+  settings.EncoderSet.EncoderPath = dir.path() + "encoder";
+  test::WriteFile(settings.EncoderSet.EncoderPath,
+                  "#!/bin/sh\nwhile [ ! -e '" + release + "' ]; do sleep 0.05; done\n"
+                  "printf x > \"$2\"\nprintf 'Thank you for using layer3, bye!\\n\\n' >&2\n");
+  fs::permissions(settings.EncoderSet.EncoderPath, fs::perms::owner_all);
+  click("RadioButtonAutoEncode");
+  clickRow(7);  // track 2
+  click("BitBtnLeech");
+
+  auto* label = find<QLabel>("LabelGrabTrack");
+  auto* bar = find<QProgressBar>("ProgressGrab");
+  // The encoding run's timer and UI thread are the test's to drive.
+  const auto pump = [&] {
+    ui.runPending();
+    if (encodeTimer.active) encoding.TimerCheckOnTimer();
+  };
+  bool sawEncoding = false, sawFullGrabWhileEncoding = false;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    pump();
+    const bool encoderRunning = !encoding.runningJobs().empty();
+    sawEncoding = sawEncoding || (encoderRunning && label->text() == "Track 2: encoding" && !bar->isTextVisible());
+    sawFullGrabWhileEncoding = sawFullGrabWhileEncoding || (encoderRunning && label->text() == "Track 2: 100%");
+    return sawEncoding || !lampLit();
+  }, 60'000)) << messagesShown();
+  EXPECT_TRUE(sawEncoding) << "last: " << label->text().toStdString() << messagesShown();
+  EXPECT_FALSE(sawFullGrabWhileEncoding);
+
+  test::WriteFile(release, "");
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    pump();
+    return caption() == "CD Leeching" && !lampLit() && !encoding.active();
+  }, 60'000)) << messagesShown();
+  EXPECT_EQ(label->text(), "");
+  EXPECT_TRUE(fs::exists(settings.EnvSet.OutPath + "Track_02.mp3")) << messagesShown();
 }
 
 }  // namespace
