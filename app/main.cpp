@@ -1,17 +1,19 @@
 // Tonvik's entry point: answers --help and --version, then builds the
 // program (main window first, its settings start-up included, then the CD
-// window hidden), shows the main window and runs until it closes.
+// window hidden), shows the main window and runs until it closes. An
+// exception from start-up or a handler ends it through the last resort.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <QApplication>
+#include <memory>
 
 #include <unistd.h>
 
 #include "app/application_shell.h"
+#include "app/tonvik_application.h"
 #include "settings/desktop_start_dir.h"
 #include "settings/start_dir.h"
+#include "widgets/qt_message_boxes.h"
 
 namespace {
 
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  QApplication app(argc, argv);
+  tonvik::TonvikApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tonvik"));
   QApplication::setApplicationVersion(QStringLiteral(TONVIK_VERSION));
   // Lets a Wayland dock match the windows to the menu entry.
@@ -86,10 +88,18 @@ int main(int argc, char** argv) {
   // closing before any other window shows must not.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  tonvik::ShellOptions options;
-  options.currentDir = tonvik::CurrentStartDir();
-  options.places = tonvik::ProbeDefaultPlaces();
-  tonvik::ApplicationShell shell(std::move(options));
-  shell.showMainWindow();
-  return QApplication::exec();
+  // Boxes of its own: the shell's may be what failed, or not be there yet.
+  tonvik::QtMessageBoxes lastResortBoxes;
+  std::unique_ptr<tonvik::ApplicationShell> shell;
+  app.setLastResort({&lastResortBoxes, [&shell] {
+                       if (shell) shell->launcher().StopAllSessions();
+                     }});
+  return app.runGuarded([&shell] {
+    tonvik::ShellOptions options;
+    options.currentDir = tonvik::CurrentStartDir();
+    options.places = tonvik::ProbeDefaultPlaces();
+    shell = std::make_unique<tonvik::ApplicationShell>(std::move(options));
+    shell->showMainWindow();
+    return QApplication::exec();
+  });
 }
