@@ -3,27 +3,37 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/framed_placement.h"
+#include "app/window_places.h"
+
 #include "cdgrab/form_cd.h"
 #include "encoding/alsa_tone_player.h"
 #include "encoding/main_form.h"
 #include "widgets/qt_message_boxes.h"
 
 namespace tonvik {
+namespace {
+
+QRect screenArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
 
 // The main window's way to the CD window.
 class CdWindowFromMain : public CdWindowLink {
 public:
-  explicit CdWindowFromMain(TFormCD& cd) : cd_(cd) {}
+  CdWindowFromMain(TFormCD& cd, QWidget& main) : cd_(cd), main_(main), placement_(cd) {}
 
   void showFromMain() override {
     if (!placed_) {
-      // Low on the left of the screen, beside where the main window sits.
+      // Only the first time: after that it opens where the user left it.
       placed_ = true;
-      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QRect frame = cd_.frameGeometry();
-        cd_.move(area.left() + 47, std::max(area.top(), area.bottom() - 8 - frame.height()));
-      }
+      placement_.show([this](QSize frame) {
+        const QRect area = screenArea();
+        return area.isEmpty() ? cd_.pos() : CdWindowFramePlace(area, frame, main_.frameGeometry());
+      });
     }
     cd_.show();
     cd_.raise();
@@ -36,24 +46,38 @@ public:
 
 private:
   TFormCD& cd_;
+  QWidget& main_;
+  FramedPlacement placement_;
   bool placed_ = false;
 };
 
 ApplicationShell::ApplicationShell(ShellOptions options) {
-  if (options.messages) {
-    messages_ = options.messages;
-  } else {
-    ownMessages_ = std::make_unique<QtMessageBoxes>();
-    messages_ = ownMessages_.get();
+  // Each window's boxes over that window and titled with its title. The
+  // windows are built with them, so they get their parents afterwards.
+  MessageBoxes* mainMessages = options.messages;
+  MessageBoxes* cdMessages = options.messages;
+  if (!options.messages) {
+    mainBoxes_ = std::make_unique<QtMessageBoxes>();
+    cdBoxes_ = std::make_unique<QtMessageBoxes>();
+    mainMessages = mainBoxes_.get();
+    cdMessages = cdBoxes_.get();
+    if (!options.settingsSeams.messages) {
+      settingsBoxes_ = std::make_unique<QtMessageBoxes>();
+      options.settingsSeams.messages = settingsBoxes_.get();
+    }
   }
   tones_ = options.makeTones ? options.makeTones() : std::make_unique<AlsaTonePlayer>();
-  launcher_ = std::make_unique<SessionLauncher>(*messages_, options.launcher);
+  // The launcher's own boxes (a program that cannot start or stop) come
+  // mostly from the encoding run: over the main window.
+  launcher_ = std::make_unique<SessionLauncher>(*mainMessages, options.launcher);
 
-  mainForm_ = std::make_unique<TMainForm>(MainFormParts{*launcher_, *messages_, *tones_, options.places,
+  mainForm_ = std::make_unique<TMainForm>(MainFormParts{*launcher_, *mainMessages, *tones_, options.places,
                                                         options.currentDir, options.settingsSeams,
                                                         options.chooseInputFiles});
   TMainForm& main = *mainForm_;
-  formCD_ = std::make_unique<TFormCD>(TFormCDParts{main.settings(), *launcher_, *messages_, main.encodingList(),
+  if (mainBoxes_) mainBoxes_->setParent(&main);
+  if (settingsBoxes_) settingsBoxes_->setParent(&main.settingsForm());
+  formCD_ = std::make_unique<TFormCD>(TFormCDParts{main.settings(), *launcher_, *cdMessages, main.encodingList(),
                                                    main.encodingRun(), [&main](int page) {
                                                      TSettingsForm& dialog = main.settingsForm();
                                                      LiveSettings& live = main.settings();
@@ -63,16 +87,20 @@ ApplicationShell::ApplicationShell(ShellOptions options) {
   // One picture for all three windows, as the desktop's menu shows it.
   formCD_->setWindowIcon(main.windowIcon());
   main.settingsForm().setWindowIcon(main.windowIcon());
-  cdLink_ = std::make_unique<CdWindowFromMain>(*formCD_);
+  if (cdBoxes_) cdBoxes_->setParent(formCD_.get());
+  mainPlacement_ = std::make_unique<FramedPlacement>(main);
+  cdLink_ = std::make_unique<CdWindowFromMain>(*formCD_, main);
   main.setCdWindow(cdLink_.get());
 }
 
 ApplicationShell::~ApplicationShell() {
   // A worker thread waiting for a box would otherwise wait for ever: the
   // UI thread is about to join it.
-  if (ownMessages_) ownMessages_->shutDown();
+  for (QtMessageBoxes* boxes : {mainBoxes_.get(), cdBoxes_.get(), settingsBoxes_.get()})
+    if (boxes) boxes->shutDown();
   mainForm_->setCdWindow(nullptr);
   cdLink_.reset();
+  mainPlacement_.reset();
   formCD_.reset();
   mainForm_.reset();
   launcher_.reset();  // stops every session still running
@@ -82,12 +110,15 @@ ApplicationShell::~ApplicationShell() {
 void ApplicationShell::showMainWindow() {
   TMainForm& main = *mainForm_;
   main.adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = main.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    main.move(frame.topLeft());
-  }
-  main.show();
+  const TFormCD& cd = *formCD_;
+  mainPlacement_->show([&main, &cd](QSize frame) {
+    const QRect area = screenArea();
+    if (area.isEmpty()) return main.pos();
+    // The CD window, not shown yet, gets the size its first show gives it
+    // and a frame like the main window's.
+    const QSize cdSize = cd.testAttribute(Qt::WA_Resized) ? cd.size() : cd.sizeHint();
+    return MainWindowFramePlace(area, frame, cdSize + (frame - main.size()));
+  });
 }
 
 }  // namespace tonvik

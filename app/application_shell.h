@@ -26,6 +26,7 @@ class TonePlayer;
 class TMainForm;
 class TFormCD;
 class CdWindowFromMain;
+class FramedPlacement;
 
 struct ShellOptions {
   std::string currentDir;  // the start directory, tonvik.ini's home
@@ -46,7 +47,8 @@ public:
   ApplicationShell(const ApplicationShell&) = delete;
   ApplicationShell& operator=(const ApplicationShell&) = delete;
 
-  // The main window, centred on the screen.
+  // The main window, centred on the screen by its frame (lifted where the
+  // screen is short, so that the CD window fits below it).
   void showMainWindow();
 
   TMainForm& MainForm() { return *mainForm_; }
@@ -54,12 +56,15 @@ public:
   SessionLauncher& launcher() { return *launcher_; }
 
 private:
-  std::unique_ptr<QtMessageBoxes> ownMessages_;
-  MessageBoxes* messages_;
+  // Empty when the options bring boxes of their own.
+  std::unique_ptr<QtMessageBoxes> mainBoxes_;
+  std::unique_ptr<QtMessageBoxes> cdBoxes_;
+  std::unique_ptr<QtMessageBoxes> settingsBoxes_;
   std::unique_ptr<TonePlayer> tones_;
   std::unique_ptr<SessionLauncher> launcher_;
   std::unique_ptr<TMainForm> mainForm_;
   std::unique_ptr<TFormCD> formCD_;
+  std::unique_ptr<FramedPlacement> mainPlacement_;
   std::unique_ptr<CdWindowFromMain> cdLink_;
 };
 

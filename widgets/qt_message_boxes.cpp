@@ -92,6 +92,9 @@ QtMessageBoxes::QtMessageBoxes(QWidget* parent) : shared_(std::make_shared<Share
 
 QtMessageBoxes::~QtMessageBoxes() { shutDown(); }
 
+// Read only by show(), which runs on the UI thread too.
+void QtMessageBoxes::setParent(QWidget* parent) { shared_->parent = parent; }
+
 void QtMessageBoxes::Inform(const std::string& text) {
   if (QThread::currentThread() == shared_->uiThread)
     shared_->show(BoxKind::Report, text);

@@ -20,6 +20,10 @@ public:
   explicit QtMessageBoxes(QWidget* parent = nullptr);
   ~QtMessageBoxes() override;
 
+  // For a window that needs its boxes while it is being built: boxes
+  // asked for before this are centred on the screen. UI thread.
+  void setParent(QWidget* parent);
+
   void Inform(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
 

@@ -1,0 +1,24 @@
+#include "tests/placement/shell_start.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_file.h"
+#include "settings/settings_startup.h"
+#include "tests/run_fakes.h"
+
+namespace tonvik::test {
+
+std::unique_ptr<ApplicationShell> StartShell(const TempDir& dir, MessageBoxes* messages) {
+  LiveSettings stored;
+  ApplyStartupDefaults(stored, {"l3enc", dir.path(), dir.path(), dir.path(), ""});
+  stored.EnvSet.Beep = false;
+  EXPECT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+  ShellOptions options;
+  options.currentDir = dir.path();
+  options.messages = messages;
+  options.makeTones = [] { return std::make_unique<RecordingTones>(); };
+  options.settingsSeams.listDrives = [] { return std::vector<std::string>{}; };
+  return std::make_unique<ApplicationShell>(std::move(options));
+}
+
+}  // namespace tonvik::test

@@ -1,0 +1,88 @@
+#include "tests/placement/window_manager.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "sessions/program_lookup.h"
+#include "tests/wait_until.h"
+
+extern char** environ;
+
+namespace tonvik::test {
+namespace {
+
+// True once a window manager has set _NET_SUPPORTING_WM_CHECK on the root
+// window, which openbox does when it has taken over the screen.
+bool managerAnnounced(const std::string& display) {
+  xcb_connection_t* x = xcb_connect(display.c_str(), nullptr);
+  bool announced = false;
+  if (!xcb_connection_has_error(x)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+      xcb_get_property_reply_t* property = xcb_get_property_reply(
+          x, xcb_get_property(x, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      announced = property && xcb_get_property_value_length(property) == 4;
+      free(property);
+    }
+    free(atom);
+  }
+  xcb_disconnect(x);
+  return announced;
+}
+
+}  // namespace
+
+WindowManagedDisplay::WindowManagedDisplay() {
+  if (server_.display().empty()) {
+    why_ = server_.why();
+    return;
+  }
+  const auto openbox = FindProgram("openbox", {}, "/usr/bin:/bin");
+  if (openbox.error != 0) {
+    why_ = "openbox is not installed (scripts/install-deps)";
+    return;
+  }
+  std::vector<std::string> env = {"DISPLAY=" + server_.display()};
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {"openbox", "--sm-disable"};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawn(&managerPid_, openbox.path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+    managerPid_ = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!managerPid_) {
+    why_ = "openbox did not start";
+    return;
+  }
+  if (!WaitUntil([&] { return managerAnnounced(server_.display()); }, std::chrono::seconds(60))) {
+    why_ = "openbox did not take over the display";
+    return;
+  }
+  display_ = server_.display();
+}
+
+WindowManagedDisplay::~WindowManagedDisplay() {
+  if (!managerPid_) return;
+  ::kill(managerPid_, SIGTERM);
+  ::waitpid(managerPid_, nullptr, 0);
+}
+
+}  // namespace tonvik::test
