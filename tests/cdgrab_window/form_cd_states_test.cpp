@@ -3,6 +3,7 @@
 // Cancel or the window manager's close while a scan is going on.
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -65,8 +66,14 @@ TEST_F(CdWindowStates, StartsIdleEmptyWithTheDefaultChoices) {
   EXPECT_EQ(baseName->palette().color(QPalette::Text), QColor(0, 255, 0));
   EXPECT_EQ(baseName->palette().color(QPalette::Base), QColor(Qt::black));
 
+  // The listing's columns line up when every character of the font in use
+  // is as wide as the next. QFontInfo::fixedPitch() is no help there: it
+  // is what fontconfig says, and it does not call Noto Sans Mono monospaced.
   const QFontInfo listFont(list()->font());
-  EXPECT_TRUE(listFont.fixedPitch()) << listFont.family().toStdString();
+  const QFontMetricsF listMetrics(list()->font());
+  for (const QChar c : QStringLiteral("il1.: 0WMm_"))
+    EXPECT_EQ(listMetrics.horizontalAdvance(c), listMetrics.horizontalAdvance(u'W'))
+        << "'" << QString(c).toStdString() << "' in " << listFont.family().toStdString();
   EXPECT_EQ(listFont.pointSize(), 10);
   EXPECT_FALSE(listFont.bold());
   EXPECT_TRUE(QFontInfo(find("BitBtn1")->font()).bold());
