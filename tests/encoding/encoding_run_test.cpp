@@ -405,7 +405,7 @@ class EncodingRunBoxTest : public EncodingRunTest {
 protected:
   // Runs inside the first box only, as one burst of events would.
   void whileTheBoxIsOpen(std::function<void()> events) {
-    messages.whileOpen = [this, events, done = false]() mutable {
+    messages.whileOpen = [events, done = false]() mutable {
       if (!std::exchange(done, true)) events();
     };
   }

@@ -118,8 +118,9 @@ TEST(ReportLines, LastTwoLinesNeverBlockNorFillMemory) {
       {huge, std::string(kEncoderBanner) + "|end"},
   };
   for (const auto& [path, expected] : cases) {
+    // path by an init-capture: clang 14 cannot capture a structured binding.
     const auto run = test::RunInChild(
-        [&] {
+        [&path = path] {
           const auto two = ReadLastTwoLines(path);
           return two ? two->prev + "|" + two->last : std::string("unreadable");
         },
