@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test check-asan check-tsan install clean
+.PHONY: deps build run test check-asan check-tsan check-clang install clean
 
 deps:
 	./scripts/install-deps
@@ -21,8 +21,10 @@ run: build
 	mkdir -p $(RUN_DIR)
 	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/bin/tonvik
 
+# Each suite runs through scripts/run-suite, which fails it when a test
+# left a process of ours running.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	./scripts/run-suite $(BUILD_DIR) ctest --output-on-failure -j $(JOBS)
 
 # The suite with every program built under the sanitizers, the children
 # the tests start included (cmake/Sanitizers.cmake, sanitizers/). TSan
@@ -33,7 +35,7 @@ TSAN_BUILD_DIR ?= build-tsan
 check-asan: deps
 	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVIK_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	./scripts/run-suite $(ASAN_BUILD_DIR) ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer's runtime cannot place its shadow memory when the kernel
 # randomizes mappings with more bits than it knows (vm.mmap_rnd_bits above
@@ -44,7 +46,16 @@ NO_ASLR = $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(un
 check-tsan: deps
 	cmake -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVIK_SANITIZE=thread
 	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS)
-	cd $(TSAN_BUILD_DIR) && $(NO_ASLR) ctest --output-on-failure -j $(JOBS) -L threads
+	./scripts/run-suite $(TSAN_BUILD_DIR) $(NO_ASLR) ctest --output-on-failure -j $(JOBS) -L threads
+
+# The whole tree, tests included, built once with clang++ so that code
+# only GCC takes does not slip in; the suite itself runs on the GCC build.
+CLANG_BUILD_DIR ?= build-clang
+
+check-clang: deps
+	cmake -S . -B $(CLANG_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+	cmake --build $(CLANG_BUILD_DIR) -j $(JOBS)
 
 # `make install PREFIX=/usr DESTDIR=/tmp/stage` as packagers expect:
 # cmake --install takes DESTDIR from the environment.
@@ -52,4 +63,4 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(CLANG_BUILD_DIR)
