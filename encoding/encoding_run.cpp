@@ -208,7 +208,7 @@ std::string EncodingRun::failureReport(const Job& job, const LastTwoLines& repor
     added = "Encoder stopped by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")!\n\r";
   else if (noMp3)
     added = "Encoder wrote no MP3 to " + ShortenInTheMiddle(job.outputPath, kAddedPathLength) + "!\n\r";
-  return FailureReportText(added, job.commandLine, report.prev, report.last);
+  return FailureReportText(added, job.commandLine, job.entryText, report.prev, report.last);
 }
 
 std::optional<std::string> EncodingRun::DELETEENCODEDFILE(const Job& job, bool erase) {

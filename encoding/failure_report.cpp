@@ -27,13 +27,25 @@ std::string ShortenInTheMiddle(const std::string& text, std::size_t limit) {
   return text.substr(0, head) + kEllipsis + text.substr(tail);
 }
 
-std::string FailureReportText(const std::string& added, const std::string& commandLine, const std::string& prev,
-                              const std::string& last) {
+std::string FailureReportText(const std::string& added, const std::string& commandLine, const std::string& input,
+                              const std::string& prev, const std::string& last) {
   const std::string whole = laidOut(added, commandLine, prev, last);
   if (added.empty() || whole.size() <= kShortStringLength) return CutShortString(whole);
   const std::size_t over = whole.size() - kShortStringLength;
   const std::size_t room = commandLine.size() > over ? commandLine.size() - over : 0;
-  return CutShortString(laidOut(added, ShortenInTheMiddle(commandLine, room), prev, last));
+  const std::size_t ellipsis = std::char_traits<char>::length(kEllipsis);
+  const std::size_t at = input.empty() ? std::string::npos : commandLine.find(input);
+  std::string shortened;
+  if (at != std::string::npos && at + input.size() + ellipsis <= room) {
+    // The program and the input stay whole; the command's end fills the rest.
+    const std::size_t head = at + input.size();
+    std::size_t tail = commandLine.size() - (room - head - ellipsis);
+    while (tail < commandLine.size() && continuationByte(commandLine[tail])) ++tail;
+    shortened = commandLine.substr(0, head) + kEllipsis + commandLine.substr(tail);
+  } else {
+    shortened = ShortenInTheMiddle(commandLine, room);
+  }
+  return CutShortString(laidOut(added, shortened, prev, last));
 }
 
 }  // namespace tonvik

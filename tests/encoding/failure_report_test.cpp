@@ -22,7 +22,8 @@ std::string laidOut(const std::string& added, const std::string& command, const 
 
 TEST(FailureReport, TheEncodersLinesStayInViewUnderALineOfTheRunsOwn) {
   const std::string longDir = "/home/ann/" + std::string(150, 'd') + "/";
-  const std::string command = "/C l3enc " + longDir + "in.wav " + longDir + "in.mp3 -wav -br 128000 2>/tmp/stderr.tmp";
+  const std::string input = "/home/ann/in.wav";
+  const std::string command = "/C l3enc " + input + " " + longDir + "in.mp3 -wav -br 128000 2>/tmp/stderr.tmp";
   const std::string stopped = "Encoder stopped by signal 9 (Killed)!\n\r";
   struct Case {
     const char* name;
@@ -41,7 +42,7 @@ TEST(FailureReport, TheEncodersLinesStayInViewUnderALineOfTheRunsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = FailureReportText(c.added, c.command, c.prev, c.last);
+    const std::string text = FailureReportText(c.added, c.command, input, c.prev, c.last);
     EXPECT_LE(text.size(), 255u);
     if (!c.expected.empty()) {
       EXPECT_EQ(text, c.expected);
@@ -51,7 +52,8 @@ TEST(FailureReport, TheEncodersLinesStayInViewUnderALineOfTheRunsOwn) {
     const std::string tail = "\n\rEncoder reports:\n\r" + c.prev + "\n\r" + c.last;
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
-    EXPECT_NE(text.find("..."), std::string::npos) << "the command line gives way in its middle";
+    EXPECT_NE(text.find("..."), std::string::npos) << "the command line gives way";
+    EXPECT_NE(text.find("/C l3enc " + input + "..."), std::string::npos) << "the input stays named: " << text;
   }
 }
 
