@@ -163,6 +163,8 @@ void TFormCD::showGrabProgress() {
   const bool active = progressRefresh_.isActive() && loop_.grabbing();
   const bool encoding = active && loop_.encodingGrabbedTrack();
   if (active && !encoding) progress = ReadLeechProgress(parts_.settings.StartDir);
+  // No bar but while grabbing: an empty one looks like a text field.
+  ui_->ProgressGrab->setVisible(active);
   ui_->ProgressGrab->setValue(progress ? progress->percent : 0);
   ui_->ProgressGrab->setTextVisible(progress.has_value());
   QString text;

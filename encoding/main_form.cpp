@@ -262,6 +262,8 @@ void TMainForm::showRunProgress() {
     bar = RunPercent(run_->entriesAtRun(), run_->jobsDone(), percents);
   }
   QProgressBar* progress = ui_->ProgressRun;
+  // Between runs there is no bar at all: an empty one looks like a field.
+  progress->setVisible(progressRefresh_.isActive());
   progress->setValue(bar);
   progress->setTextVisible(progressRefresh_.isActive());
   QLabel* label = ui_->LabelRunningJobs;

@@ -46,7 +46,8 @@ TEST_F(CdWindowProgress, AGrabShowsItsTrackPartWayAndTheRowEmptiesAfter) {
   EXPECT_TRUE(QTest::qWaitFor([&] {
     const QRegularExpressionMatch match = shown.match(label->text());
     const int percent = match.hasMatch() ? match.captured(2).toInt() : 0;
-    if (percent > 0 && percent < 100 && bar->value() == percent && bar->isTextVisible()) partWay = label->text();
+    if (percent > 0 && percent < 100 && bar->value() == percent && bar->isTextVisible() && !bar->isHidden())
+      partWay = label->text();
     return !partWay.isEmpty() || !lampLit();
   }, 60'000));
   EXPECT_TRUE(partWay.startsWith("Track 2: ")) << "seen: " << partWay.toStdString() << messagesShown();
@@ -55,6 +56,7 @@ TEST_F(CdWindowProgress, AGrabShowsItsTrackPartWayAndTheRowEmptiesAfter) {
   untilIdle();
   EXPECT_EQ(bar->value(), 0);
   EXPECT_FALSE(bar->isTextVisible());
+  EXPECT_TRUE(bar->isHidden()) << "no empty bar between grabs";
   EXPECT_EQ(label->text(), "");
   EXPECT_TRUE(fs::is_regular_file(settings.LeechSet.TempPath + "Track_02.wav")) << messagesShown();
 }

@@ -101,11 +101,13 @@ protected:
     EXPECT_FALSE(led());
     expectProgressRow(0, "");
   }
-  // The progress row is never greyed; an idle one has an empty bar, no text.
+  // The progress row is never greyed; an idle one shows no bar (an empty
+  // one looks like a text field) and no text.
   void expectProgressRow(int percent, const QString& text) {
     auto* bar = find<QProgressBar>("ProgressRun");
     auto* label = find<QLabel>("LabelRunningJobs");
     EXPECT_TRUE(bar->isEnabled() && label->isEnabled());
+    EXPECT_EQ(bar->isVisible(), !text.isEmpty());
     EXPECT_EQ(bar->value(), percent);
     EXPECT_EQ(bar->isTextVisible(), !text.isEmpty());
     EXPECT_EQ(label->text().toStdString(), text.toStdString());
