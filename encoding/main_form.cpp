@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -142,7 +143,10 @@ void TMainForm::bindControls() {
   connect(ui_->MenuItemAbout, &QAction::triggered, this, &TMainForm::MenuItem7OnClick);
   connect(ui_->ListFiles, &QListWidget::itemSelectionChanged, this, &TMainForm::listSelectionChanged);
   connect(ui_->ListFiles, &QListWidget::clicked, this, &TMainForm::ListFilesOnClick);
-  connect(ui_->ListFiles, &QListWidget::doubleClicked, this, &TMainForm::MenuItem1OnClick);
+  // A double click anywhere on the list adds files, the empty space under
+  // its entries (or an empty list) too: QListWidget's own signal fires on
+  // an entry only.
+  ui_->ListFiles->viewport()->installEventFilter(this);
   const auto popUp = [this](QWidget* at, const QPoint& point) { popupMenuFiles_->popup(at->mapToGlobal(point)); };
   connect(this, &QWidget::customContextMenuRequested, this, [this, popUp](const QPoint& p) { popUp(this, p); });
   connect(ui_->ListFiles, &QWidget::customContextMenuRequested, this,
@@ -281,6 +285,15 @@ void TMainForm::listSelectionChanged() {
 }
 
 // ---- window events
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->ListFiles->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    MenuItem1OnClick();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

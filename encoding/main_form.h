@@ -101,7 +101,8 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;  // MainFormOnActivate
-  void closeEvent(QCloseEvent* event) override;  // MainFormOnClose
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;  // MainFormOnClose
 
 private:
   void SETFNAME();

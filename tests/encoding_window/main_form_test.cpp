@@ -222,6 +222,26 @@ TEST_F(MainFormTest, AClickOnTheListDoesNothingADoubleClickAddsFiles) {
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Already have this file!"});
 }
 
+// The empty space under the entries, and an empty list, take a double
+// click as the entries do.
+TEST_F(MainFormTest, ADoubleClickAnywhereOnTheListAddsFiles) {
+  storeSettings();
+  create();
+  form->show();
+  auto* list = find<QListWidget>("ListFiles");
+  const QPoint belowTheEntries(list->viewport()->width() / 2, list->viewport()->height() - 10);
+  chosen = {QString::fromStdString(wav("first.wav"))};
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, belowTheEntries);
+  EXPECT_EQ(dialogsOpened, 1) << "on an empty list";
+  ASSERT_EQ(list->count(), 1);
+  chosen = {QString::fromStdString(wav("second.wav"))};
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, belowTheEntries);
+  EXPECT_EQ(dialogsOpened, 2) << "under the entries";
+  EXPECT_EQ(list->count(), 2);
+  QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, belowTheEntries);
+  EXPECT_EQ(dialogsOpened, 2) << "only the left button adds";
+}
+
 TEST_F(MainFormTest, TheUsersSelectionReachesTheListAndRemoveSelectedTakesIt) {
   storeSettings();
   create();
