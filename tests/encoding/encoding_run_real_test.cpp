@@ -253,3 +253,48 @@ TEST_F(RealEncodingRun, SeveralJobsAtOnceWriteEachMp3FromItsOwnInput) {
 
 }  // namespace
 }  // namespace tonvik
+
+namespace tonvik {
+namespace {
+
+// What the window's progress row shows of each running job, its entry and
+// its progress file, is that job's own: whenever the file names an input
+// (l3enc's first line does), it names the job's, never the file of an
+// earlier job in the slot or of a job beside it. One job and three.
+TEST_F(RealEncodingRun, EachRunningJobsProgressIsItsOwnEncoders) {
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE(std::to_string(jobs) + " at once");
+    ui.runPending();
+    TempDir caseDir;
+    settings.StartDir = caseDir.path();
+    settings.EnvSet.OutPath = caseDir.path() + "mp3/";
+    settings.EnvSet.DeriveOutPathSlashed();
+    fs::create_directory(settings.EnvSet.OutPath);
+    settings.EnvSet.EncoderJobs = jobs;
+    panel.riffInput = true;
+    panel.CheckBox1OnClick();
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}) list.append(wav(name, 20.0));
+
+    const SessionEndsPosted told(launcher, ui, [&](std::uint16_t session) { encoding.sessionEnded(session); });
+    std::size_t looked = 0;
+    encoding.BitBtnRunOnClick();
+    ASSERT_TRUE(ui.runNext());
+    ASSERT_TRUE(WaitUntil([&] {
+      ui.runPending();
+      if (timer.isActive()) encoding.TimerCheckOnTimer();
+      for (const RunningJob& job : encoding.runningJobs()) {
+        const std::string shown = ReadFile(job.progressPath);
+        const std::size_t colon = shown.find(": WAVE");
+        if (colon == std::string::npos) continue;
+        ++looked;
+        EXPECT_EQ(shown.substr(0, colon), job.entry) << "the progress file of " << job.entry;
+      }
+      return !timer.isActive();
+    }, std::chrono::seconds(120)));
+    EXPECT_GT(looked, 0u) << "never saw a job's progress";
+    EXPECT_TRUE(list.empty()) << ::testing::PrintToString(messages.texts());
+  }
+}
+
+}  // namespace
+}  // namespace tonvik
