@@ -94,6 +94,7 @@ TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
   bindControls();
   progressRefresh_.setInterval(kProgressRefreshMs);
   connect(&progressRefresh_, &QTimer::timeout, this, &TFormCD::showGrabProgress);
+  showGrabProgress();  // the idle row, with no bar
   // Told on the launcher's thread; the loop hears of it on this one.
   sessionListener_ = parts_.sessions.AddSessionEndedListener(
       [this, ui = uiThread_.poster()](std::uint16_t session) mutable {

@@ -32,6 +32,7 @@ protected:
 };
 
 TEST_F(CdWindowProgress, AGrabShowsItsTrackPartWayAndTheRowEmptiesAfter) {
+  EXPECT_TRUE(find<QProgressBar>("ProgressGrab")->isHidden()) << "no empty bar before the first grab";
   click("BitBtn1");
   untilIdle();
   ASSERT_EQ(list()->count(), 9) << messagesShown();
