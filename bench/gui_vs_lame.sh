@@ -22,9 +22,8 @@
 #                 lame on them (goal: at most 1.5)
 #   jobs          the most encoders the window ran at once
 #
-# The window's sessions are started as the program starts them, except
-# that no terminal emulator is on PATH: its session windows are Tonvik's
-# own, and xterm's start-up is no part of what is measured.
+# The window's sessions are started as the program starts them, each
+# shown in a session window of Tonvik's own.
 #
 #   bench/gui_vs_lame.sh [BUILD_DIR]   (default: build, else build-bench)
 #   REPEATS=1 bench/gui_vs_lame.sh     (a quick check; default 3)
@@ -108,7 +107,7 @@ xargs_lame() {
 
 gui_run() {
   local line
-  line=$(DISPLAY=$display QT_QPA_PLATFORM=xcb PATH="$bin" "$bin/gui_bench" run --jobs "$2" "$3" "$1" \
+  line=$(DISPLAY=$display QT_QPA_PLATFORM=xcb "$bin/gui_bench" run --jobs "$2" "$3" "$1" \
     2>"$work/gui.err") || { cat "$work/gui.err" >&2; exit 1; }
   echo "$line"
 }
