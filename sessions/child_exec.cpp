@@ -9,19 +9,41 @@
 
 namespace tonvik {
 
-ExecOutcome ForkUntilExec(void (*become)(const void* context, int errorPipe), const void* context) {
+namespace {
+
+// The child never returns from here: in a borrowed child that would tear
+// down the frame the parent goes on from.
+[[gnu::noinline]] pid_t startChild(void (*become)(const void* context, int errorPipe), const void* context,
+                                   int errorPipe, ChildMemory memory) {
+  const pid_t pid = memory == ChildMemory::Borrowed ? ::vfork() : ::fork();
+  if (pid == 0) {
+    become(context, errorPipe);
+    ::_exit(127);
+  }
+  return pid;
+}
+
+}  // namespace
+
+ExecOutcome ForkUntilExec(void (*become)(const void* context, int errorPipe), const void* context,
+                          ChildMemory memory) {
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) return {0, errno};
-  const pid_t pid = ::fork();
+  // Borrowed, as posix_spawn does it: the child runs in our memory until
+  // its exec, so the page tables of a process with Qt loaded are not
+  // copied for each job and we take no copy-on-write faults afterwards.
+  // Every signal stays blocked until the child has set the handlers back
+  // to their defaults, so none of ours runs in it.
+  sigset_t all, before;
+  sigfillset(&all);
+  if (memory == ChildMemory::Borrowed) ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t pid = startChild(become, context, errorPipe[1], memory);
+  const int startError = errno;
+  if (memory == ChildMemory::Borrowed) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (pid < 0) {
-    const int error = errno;
     ::close(errorPipe[0]);
     ::close(errorPipe[1]);
-    return {0, error};
-  }
-  if (pid == 0) {
-    become(context, errorPipe[1]);
-    ::_exit(127);
+    return {0, startError};
   }
   ::close(errorPipe[1]);
   int childError = 0;

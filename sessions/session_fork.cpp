@@ -14,7 +14,8 @@ extern char** environ;
 namespace tonvik {
 namespace {
 
-// Runs in the forked child: nothing here may allocate or take a lock.
+// Runs in the child, in our memory until its exec: system calls only,
+// nothing that allocates, takes a lock or returns.
 [[noreturn]] void becomeSession(const SessionForkRequest& request, char* const* argv, pid_t parent,
                                 int errorPipe) {
   ::setsid();
@@ -50,7 +51,8 @@ ExecOutcome ForkSession(const SessionForkRequest& request) {
   argvPointers.push_back(nullptr);
 
   const pid_t parent = ::getpid();
-  return ForkUntilExec([&](int errorPipe) { becomeSession(request, argvPointers.data(), parent, errorPipe); });
+  return ForkUntilExec([&](int errorPipe) { becomeSession(request, argvPointers.data(), parent, errorPipe); },
+                       ChildMemory::Borrowed);
 }
 
 }  // namespace tonvik
