@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EraseWhileEditing, ::testing::ValuesIn(kEraseEdi
   EncodingList list;
   list.append(input);
   RecordingMessages messages;
-  SessionLauncher launcher(messages, BesideL3enc());
+  SessionLauncher launcher(messages, LauncherBeside(L3ENC_PATH));
   PidsOfSessions sessions(launcher);
   FakeTimer timer;
   QueuedUiThread ui;
@@ -144,7 +144,7 @@ TEST_F(TonvikKilled, TakesItsEncoderAlongAndTheNextRunWorks) {
   ::close(ends[0]);
   if (!told) ::kill(tonvik, SIGKILL);
   ASSERT_TRUE(told) << "the child never started its encoder";
-  const bool caught = StopMidEncode(encoder, part, mp3);
+  const bool caught = StopMidWrite(encoder, part, mp3);
   ::kill(tonvik, SIGKILL);
   int status = 0;
   ASSERT_EQ(::waitpid(tonvik, &status, 0), tonvik);

@@ -123,7 +123,7 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
   const pid_t pid = sessions.pidOf(victim.path);
   const std::string mp3 = mp3Of(victim);
   const auto pauseForTheChange = [&] {
-    if (c.when == When::MidJob) return StopMidEncode(pid, mp3 + ".part", mp3);
+    if (c.when == When::MidJob) return StopMidWrite(pid, mp3 + ".part", mp3);
     // Not a step meanwhile: the run hears of the end only at the next one.
     return WaitUntil([&] { return !ProcessRunning(pid); }, std::chrono::seconds(120));
   };

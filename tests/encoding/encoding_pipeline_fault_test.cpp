@@ -52,14 +52,14 @@ TEST_P(EncoderFaults, KeepTheInputAndLeaveNoBrokenMp3) {
       encoding.MenuItem20OnClick();
     } else if (c.then == Then::CloseItsWindow) {
       const pid_t pid = sessions.pidOf(faulty.path);
-      ASSERT_TRUE(StopMidEncode(pid, mp3Of(faulty) + ".part", mp3Of(faulty))) << "the job ended before the close";
+      ASSERT_TRUE(StopMidWrite(pid, mp3Of(faulty) + ".part", mp3Of(faulty))) << "the job ended before the close";
       // One job at a time, it runs in the first slot once "before" is done;
       // beside the others, in the second.
       encoding.jobWindowClosed(c.jobsAtOnce == 1 ? 0 : 1);
       ::kill(pid, SIGCONT);
     } else {
       const pid_t pid = sessions.pidOf(faulty.path);
-      ASSERT_TRUE(StopMidEncode(pid, mp3Of(faulty) + ".part", mp3Of(faulty))) << "the job ended before the kill";
+      ASSERT_TRUE(StopMidWrite(pid, mp3Of(faulty) + ".part", mp3Of(faulty))) << "the job ended before the kill";
       ASSERT_EQ(::kill(pid, SIGKILL), 0);
     }
   }

@@ -12,6 +12,7 @@
 #include "settings/platform_places.h"
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/sound_fixtures.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
@@ -22,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
-
-SessionLauncherOptions besideL3enc() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-  return options;
-}
 
 class RealEncodingRun : public ::testing::Test {
 protected:
@@ -61,7 +56,7 @@ protected:
   SwitchPanel panel{settings.EncoderSet, settings.RunParam};
   EncodingList list;
   RecordingMessages messages;
-  SessionLauncher launcher{messages, besideL3enc()};
+  SessionLauncher launcher{messages, LauncherBeside(L3ENC_PATH)};
   FakeTimer timer;
   QueuedUiThread ui;
   RecordingTones tones;

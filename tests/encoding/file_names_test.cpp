@@ -14,6 +14,7 @@
 #include "sessions/session_launcher.h"
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/sound_fixtures.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
@@ -60,11 +61,6 @@ protected:
     panel.riffInput = true;
     panel.CheckBox1OnClick();
   }
-  static SessionLauncherOptions besideL3enc() {
-    SessionLauncherOptions options;
-    options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-    return options;
-  }
   std::string input(const OddName& name) const { return dir.path() + name.folder + name.stem + ".wav"; }
   std::string mp3(const OddName& name) const { return settings.EnvSet.OutPath + name.stem + ".mp3"; }
   std::set<std::string> tree() const {
@@ -89,7 +85,7 @@ protected:
   SwitchPanel panel{settings.EncoderSet, settings.RunParam};
   EncodingList list;
   RecordingMessages messages;
-  SessionLauncher launcher{messages, besideL3enc()};
+  SessionLauncher launcher{messages, LauncherBeside(L3ENC_PATH)};
   FakeTimer timer;
   QueuedUiThread ui;
   RecordingTones tones;

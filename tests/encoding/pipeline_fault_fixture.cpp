@@ -59,29 +59,6 @@ std::vector<pid_t> LiveProcessesInGroups(const std::set<pid_t>& groups) {
 
 bool ProcessRunning(pid_t pid) { return ProcessAlive(pid); }
 
-bool StopMidEncode(pid_t pid, const std::string& partPath, const std::string& mp3Path) {
-  for (;;) {
-    if (::kill(pid, SIGSTOP) != 0) return false;
-    // The stop has landed once the kernel shows the process stopped.
-    if (!WaitUntil([&] {
-          const auto stat = ReadProcStat(pid);
-          return !stat || stat->state == 'T' || stat->state == 'Z';
-        }))
-      return false;
-    if (!ProcessRunning(pid)) return false;
-    if (fs::exists(mp3Path)) return false;
-    if (fs::exists(partPath)) return true;
-    ::kill(pid, SIGCONT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-SessionLauncherOptions BesideL3enc() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-  return options;
-}
-
 PipelineRig::PipelineRig() {
   ::setenv("REAL_L3ENC", L3ENC_PATH, 1);
   RunStopped = false;

@@ -19,8 +19,10 @@
 #include "encoding/encoding_run.h"
 #include "encoding/switch_panel.h"
 #include "sessions/session_launcher.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stop_mid_write.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik::test {
@@ -62,15 +64,6 @@ private:
 std::vector<pid_t> LiveProcessesInGroups(const std::set<pid_t>& groups);
 bool ProcessRunning(pid_t pid);
 
-// Lets the encoder run in slices of a few milliseconds until it is
-// caught stopped (SIGSTOP) with its part file written and the MP3 not
-// yet in place: a moment that is mid-job for certain, however busy the
-// machine. False when the job ended first.
-bool StopMidEncode(pid_t pid, const std::string& partPath, const std::string& mp3Path);
-
-// The launcher as the tests use it: bare names found beside the built l3enc.
-SessionLauncherOptions BesideL3enc();
-
 // Everything a run needs, in a fresh directory of its own; plain, so that
 // a forked child can build one of its own as another user.
 class PipelineRig {
@@ -110,7 +103,7 @@ public:
   SwitchPanel panel{settings.EncoderSet, settings.RunParam};
   EncodingList list;
   RecordingMessages messages;
-  SessionLauncher launcher{messages, BesideL3enc()};
+  SessionLauncher launcher{messages, LauncherBeside(L3ENC_PATH)};
   PidsOfSessions sessions{launcher};
   FakeTimer timer;
   QueuedUiThread ui;

@@ -13,6 +13,7 @@
 #include "sessions/session_launcher.h"
 #include "settings/settings_file.h"
 #include "tests/l3enc/sound_fixtures.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
@@ -24,15 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-SessionLauncherOptions besideL3enc() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-  return options;
-}
-
 TEST(MainFormProgress, ARealRunShowsItsJobPartWayAndTheRowEmptiesAfter) {
   TempDir dir;
-  const DefaultPlaces places{L3ENC_PATH, besideL3enc().exeDir, dir.path(), dir.path(), "/dev/sr0"};
+  const DefaultPlaces places{L3ENC_PATH, LauncherBeside(L3ENC_PATH).exeDir, dir.path(), dir.path(), "/dev/sr0"};
   LiveSettings stored;
   ApplyStartupDefaults(stored, places);
   stored.EncoderSet.EncoderPath = L3ENC_PATH;
@@ -49,7 +44,7 @@ TEST(MainFormProgress, ARealRunShowsItsJobPartWayAndTheRowEmptiesAfter) {
   }
 
   RecordingMessages messages;
-  SessionLauncher launcher(messages, besideL3enc());
+  SessionLauncher launcher(messages, LauncherBeside(L3ENC_PATH));
   RecordingTones tones;
   SettingsFormSeams seams;
   seams.listDrives = [] { return std::vector<std::string>{}; };

@@ -19,6 +19,7 @@
 #include "settings/settings_file.h"
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/proc_stat.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
@@ -30,12 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
-
-SessionLauncherOptions besideL3enc() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(L3ENC_PATH).parent_path().string() + "/";
-  return options;
-}
 
 // Live children of this process: the encoders a run has left running.
 std::vector<pid_t> liveChildren() {
@@ -84,11 +79,11 @@ protected:
   bool running(TMainForm& form) { return form.findChild<TLed*>("Led1")->LedCondition(); }
 
   TempDir dir;
-  DefaultPlaces places{L3ENC_PATH, besideL3enc().exeDir, dir.path(), dir.path(), "/dev/sr0"};
+  DefaultPlaces places{L3ENC_PATH, LauncherBeside(L3ENC_PATH).exeDir, dir.path(), dir.path(), "/dev/sr0"};
   SettingsFormSeams seams;
   QStringList inputs;
   RecordingMessages messages;
-  SessionLauncher launcher{messages, besideL3enc()};
+  SessionLauncher launcher{messages, LauncherBeside(L3ENC_PATH)};
   RecordingTones tones;
 };
 

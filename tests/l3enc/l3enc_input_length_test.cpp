@@ -23,6 +23,7 @@
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/proc_stat.h"
 #include "tests/temp_dir.h"
+#include "tests/stop_mid_write.h"
 #include "tests/wait_until.h"
 
 namespace tonvik::test {
@@ -170,26 +171,6 @@ TEST(L3encRawLength, OddLengthIsEncodedToItsLastWholeFrame) {
   }
 }
 
-// Lets l3enc run in slices of a few milliseconds until it is caught stopped
-// (SIGSTOP) with sound already encoded into its part file and the MP3 not
-// yet in place: a moment in the middle of its reading for certain, however
-// busy the machine. False when it ended first.
-bool stopWhileReading(pid_t pid, const std::string& part, const std::string& mp3) {
-  for (;;) {
-    if (::kill(pid, SIGSTOP) != 0) return false;
-    if (!WaitUntil([&] {
-          const auto stat = ReadProcStat(pid);
-          return !stat || stat->state == 'T' || stat->state == 'Z';
-        }))
-      return false;
-    if (!ProcessAlive(pid) || fileExists(mp3)) return false;
-    struct stat st {};
-    if (::stat(part.c_str(), &st) == 0 && st.st_size > 0) return true;
-    ::kill(pid, SIGCONT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 struct TruncateCase {
   const char* name;
   // Writes a minute of sound at path.
@@ -236,7 +217,7 @@ TEST_P(TruncatedWhileReadingTest, FailsAndLeavesNoMp3) {
 
   const pid_t pid = startL3enc({input, output, "-br", "128000"}, dir.path());
   ASSERT_GT(pid, 0);
-  const bool stopped = stopWhileReading(pid, output + ".part", output);
+  const bool stopped = StopMidWrite(pid, output + ".part", output);
   if (stopped) c.change(input);
   ::kill(pid, SIGCONT);
   const RunResult run = waitL3enc(pid, dir.path());
@@ -259,7 +240,7 @@ TEST(L3encTruncatedWhileReading, UntouchedInputStoppedMidwayStillEncodes) {
   writeMinute(input, kWav16);
   const pid_t pid = startL3enc({input, output, "-br", "128000"}, dir.path());
   ASSERT_GT(pid, 0);
-  const bool stopped = stopWhileReading(pid, output + ".part", output);
+  const bool stopped = StopMidWrite(pid, output + ".part", output);
   ::kill(pid, SIGCONT);
   const RunResult run = waitL3enc(pid, dir.path());
   ASSERT_TRUE(stopped);
