@@ -8,7 +8,6 @@
 #include "leech_run.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <fstream>
 #include <tuple>
@@ -95,23 +94,6 @@ std::string hostileImage(const std::string& kind, const std::string& text,
   const std::string sheet = dir + "hostile" + kind;
   std::ofstream(sheet, std::ios::binary) << (kind == ".cue" ? cueWith(text, isrc) : tocWith(text, isrc));
   return sheet;
-}
-
-struct Tags {
-  std::string title, artist, album;
-};
-
-Tags wavTags(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  auto text = [file](int kind) {
-    const char* value = sf_get_string(file, kind);
-    return std::string(value ? value : "");
-  };
-  Tags tags{text(SF_STR_TITLE), text(SF_STR_ARTIST), text(SF_STR_ALBUM)};
-  sf_close(file);
-  return tags;
 }
 
 using Param = std::tuple<HostileCase, const char*>;

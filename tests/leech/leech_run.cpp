@@ -3,6 +3,7 @@
 #include "../temp_dir.h"
 
 #include <fcntl.h>
+#include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,5 +104,18 @@ std::string readBytes(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+Tags wavTags(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  auto text = [file](int kind) {
+    const char* value = sf_get_string(file, kind);
+    return std::string(value ? value : "");
+  };
+  Tags tags{text(SF_STR_TITLE), text(SF_STR_ARTIST), text(SF_STR_ALBUM)};
+  sf_close(file);
+  return tags;
+}
 
 }  // namespace leechtest

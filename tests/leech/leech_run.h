@@ -39,4 +39,11 @@ std::vector<std::string> lines(const std::string& text);
 std::string readBytes(const std::string& path);
 bool fileExists(const std::string& path);
 
+// The INFO tags of a grabbed WAV, read back with libsndfile; empty when
+// it cannot be opened.
+struct Tags {
+  std::string title, artist, album;
+};
+Tags wavTags(const std::string& path);
+
 }  // namespace leechtest

@@ -5,7 +5,6 @@
 #include "leech_run.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <fstream>
 
@@ -52,23 +51,6 @@ struct Sheet {
 };
 
 void PrintTo(const Sheet& sheet, std::ostream* os) { *os << sheet.file; }
-
-struct Tags {
-  std::string title, artist, album;
-};
-
-Tags wavTags(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  auto text = [file](int kind) {
-    const char* value = sf_get_string(file, kind);
-    return std::string(value ? value : "");
-  };
-  Tags tags{text(SF_STR_TITLE), text(SF_STR_ARTIST), text(SF_STR_ALBUM)};
-  sf_close(file);
-  return tags;
-}
 
 class SheetText : public testing::TestWithParam<Sheet> {
  protected:

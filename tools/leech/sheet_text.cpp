@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "tools/leech/utf8_sequence.h"
+
 namespace leech {
 namespace {
 
@@ -26,33 +28,9 @@ std::optional<std::string> latin1Bytes(const std::string& utf8) {
 // Well-formed UTF-8: shortest forms only, no surrogates, nothing above
 // U+10FFFF.
 bool isUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length = 0;
-    unsigned shortest = 0;
-    unsigned code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, shortest = 0x80, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, shortest = 0x800, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, shortest = 0x10000, code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < shortest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
+  unsigned code = 0;
+  for (size_t i = 0, length = 0; i < text.size(); i += length)
+    if ((length = utf8SequenceAt(text, i, code)) == 0) return false;
   return true;
 }
 
