@@ -189,11 +189,13 @@ TEST_F(WindowedSession, ProgramDeafToHangUpAndTerminationIsKilledAfterTheGrace) 
       continue;
     }
     launcher->StopSession(start.session);
-    // Until the program has gone, its session has not ended.
+    // Until the program has gone, its session has not ended. The session is
+    // asked first: the program may go between the two looks, and only a
+    // program still there after its session ended is a fault.
     bool endedEarly = false;
     EXPECT_TRUE(WaitUntil([&] {
-      const bool alive = !ProcessGone(program);
       const bool ended = launcher->SessionEnded(start.session);
+      const bool alive = !ProcessGone(program);
       endedEarly = endedEarly || (ended && alive);
       return ended;
     })) << label;
