@@ -12,8 +12,8 @@
 
 #include <QStringList>
 
+#include "base/platform_places.h"
 #include "sessions/session_launcher.h"
-#include "settings/platform_places.h"
 #include "settings/settings_form.h"
 
 class QWidget;

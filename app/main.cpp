@@ -11,8 +11,8 @@
 
 #include "app/application_shell.h"
 #include "app/tonvik_application.h"
+#include "base/start_dir.h"
 #include "settings/desktop_start_dir.h"
-#include "settings/start_dir.h"
 #include "widgets/qt_message_boxes.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "sessions/message_boxes.h"
+#include "base/message_boxes.h"
 #include "sessions/stop_flags.h"
 
 namespace tonvik {

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "base/short_string.h"
+#include "base/text_file.h"
 #include "cdgrab/leech_commands.h"
 #include "cdgrab/leech_output.h"
 #include "encoding/encoder_job.h"
 #include "encoding/shared_mp3.h"
 #include "outside/leech_interface.h"
 #include "sessions/stop_flags.h"
-#include "settings/short_string.h"
-#include "settings/text_file.h"
 
 namespace tonvik {
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "base/message_boxes.h"
+#include "base/run_seams.h"
 #include "cdgrab/track_listing.h"
 #include "encoding/encoding_list.h"
 #include "encoding/encoding_run.h"
-#include "encoding/run_seams.h"
-#include "sessions/message_boxes.h"
 #include "sessions/session_control.h"
 #include "settings/settings_startup.h"
 

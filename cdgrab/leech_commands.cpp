@@ -1,9 +1,10 @@
 #include "cdgrab/leech_commands.h"
 
+#include "base/short_string.h"
 #include "encoding/encoder_job.h"
 #include "outside/leech_interface.h"
 #include "outside/program_arguments.h"
-#include "settings/short_string.h"
+#include "settings/chosen_paths.h"
 
 namespace tonvik {
 namespace {

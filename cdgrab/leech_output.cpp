@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "base/short_string.h"
+#include "base/text_file.h"
+#include "base/text_lines.h"
 #include "outside/leech_interface.h"
-#include "settings/short_string.h"
-#include "settings/text_file.h"
-#include "settings/text_lines.h"
 
 namespace tonvik {
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "encoding/run_seams.h"
+#include "base/run_seams.h"
 
 namespace tonvik {
 

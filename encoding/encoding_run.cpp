@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/short_string.h"
 #include "encoding/encoder_job.h"
 #include "encoding/failure_report.h"
 #include "outside/encoder_interface.h"
 #include "outside/part_name.h"
 #include "sessions/stop_flags.h"
-#include "settings/short_string.h"
 
 namespace tonvik {
 namespace {

@@ -36,11 +36,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/message_boxes.h"
+#include "base/run_seams.h"
 #include "encoding/encoding_list.h"
 #include "encoding/job_files.h"
-#include "encoding/run_seams.h"
 #include "outside/report_lines.h"
-#include "sessions/message_boxes.h"
 #include "sessions/session_control.h"
 #include "settings/settings_startup.h"
 

@@ -4,7 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace tonvik {
 namespace {

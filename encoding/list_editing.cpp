@@ -1,9 +1,9 @@
 #include "encoding/list_editing.h"
 
+#include "base/short_string.h"
+#include "base/text_file.h"
 #include "encoding/encoder_job.h"
 #include "encoding/shared_mp3.h"
-#include "settings/short_string.h"
-#include "settings/text_file.h"
 
 namespace tonvik {
 namespace {

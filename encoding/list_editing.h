@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/message_boxes.h"
 #include "encoding/encoding_list.h"
-#include "sessions/message_boxes.h"
 
 namespace tonvik {
 

@@ -24,6 +24,7 @@
 #include "encoding/list_editing.h"
 #include "encoding/run_progress.h"
 #include "encoding/session_windows.h"
+#include "outside/leech_help.h"
 #include "ui_main_form.h"
 #include "widgets/plain_tool_tip.h"
 #include "widgets/qt_run_timer.h"
@@ -115,6 +116,7 @@ TMainForm::~TMainForm() {
 void TMainForm::SETFNAME() {
   SettingsFormSeams seams = parts_.settingsSeams;
   if (!seams.messages) seams.messages = &parts_.messages;
+  if (!seams.startHelpViewer) seams.startHelpViewer = StartLeechManualViewer;
   settingsForm_ = std::make_unique<TSettingsForm>(settings_, parts_.places, seams);
   settingsLoaded_ = RunSettingsStartup(settings_, parts_.currentDir, parts_.places, *settingsForm_);
 }

@@ -14,9 +14,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "base/run_seams.h"
 #include "encoding/encoding_list.h"
 #include "encoding/encoding_run.h"
-#include "encoding/run_seams.h"
 #include "encoding/switch_panel.h"
 #include "settings/settings_form.h"
 #include "settings/settings_startup.h"
@@ -50,7 +50,7 @@ struct MainFormParts {
   TonePlayer& tones;
   DefaultPlaces places;
   std::string currentDir;  // becomes the start directory
-  SettingsFormSeams settingsSeams;  // messages filled in from above when empty
+  SettingsFormSeams settingsSeams;  // messages and the help viewer filled in when empty
   // "Add File On List": the chosen files, none when cancelled. Empty: Qt's
   // file dialog.
   std::function<QStringList(QWidget* parent)> chooseInputFiles;

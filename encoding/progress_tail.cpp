@@ -1,6 +1,6 @@
 #include "encoding/progress_tail.h"
 
-#include "settings/text_file.h"
+#include "base/text_file.h"
 
 namespace tonvik {
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "widgets/session_window.h"
+#include "sessions/session_window.h"
 
 namespace tonvik {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "encoding/run_seams.h"
+#include "base/run_seams.h"
 
 namespace tonvik {
 

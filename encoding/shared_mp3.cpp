@@ -1,8 +1,8 @@
 #include "encoding/shared_mp3.h"
 
+#include "base/short_string.h"
 #include "encoding/encoder_job.h"
 #include "sessions/split_path.h"
-#include "settings/short_string.h"
 
 namespace tonvik {
 

@@ -5,8 +5,8 @@
 
 namespace tonvik {
 
-inline constexpr const char* kLeechProgram = "leech";
-inline constexpr const char* kLeechHelpFile = "leech.inf";
+// The grabber's file names, "leech" and "leech.inf", are the settings':
+// settings/chosen_paths.h.
 inline constexpr const char* kLeechOutFile = "LeechOut.tmp";
 inline constexpr const char* kLeechErrFile = "LeechErr.tmp";
 

@@ -1,9 +1,9 @@
 #include "outside/report_lines.h"
 
+#include "base/short_string.h"
+#include "base/text_file.h"
+#include "base/text_lines.h"
 #include "outside/encoder_interface.h"
-#include "settings/short_string.h"
-#include "settings/text_file.h"
-#include "settings/text_lines.h"
 
 namespace tonvik {
 

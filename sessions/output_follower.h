@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace tonvik {
 

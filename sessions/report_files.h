@@ -4,7 +4,7 @@
 // never hold up the launcher: only a regular file will do.
 #pragma once
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace tonvik {
 

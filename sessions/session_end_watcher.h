@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace tonvik {
 

@@ -7,13 +7,13 @@
 #include <unistd.h>
 #include <utility>
 
+#include "base/platform_places.h"
+#include "base/short_string.h"
 #include "sessions/program_lookup.h"
 #include "sessions/report_files.h"
 #include "sessions/session_ids.h"
 #include "sessions/start_messages.h"
 #include "sessions/stop_flags.h"
-#include "settings/platform_places.h"
-#include "settings/short_string.h"
 
 namespace tonvik {
 namespace {

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "sessions/message_boxes.h"
+#include "base/message_boxes.h"
 #include "sessions/session_command.h"
 #include "sessions/session_control.h"
 #include "sessions/session_end_watcher.h"

@@ -2,8 +2,8 @@
 // the start directory and the start-up sequence.
 #pragma once
 
-#include "settings/platform_places.h"
+#include "base/platform_places.h"
+#include "base/start_dir.h"
 #include "settings/settings_file.h"
 #include "settings/settings_model.h"
 #include "settings/settings_startup.h"
-#include "settings/start_dir.h"

@@ -1,14 +1,8 @@
 #include "settings/chosen_paths.h"
 
-#include "outside/leech_interface.h"
-#include "settings/text_file.h"
+#include "base/text_file.h"
 
 namespace tonvik {
-namespace {
-
-constexpr const char* kEncoderProgram = "l3enc";
-
-}  // namespace
 
 std::string DirectoryText(const std::string& chosen) {
   if (chosen.ends_with('/')) return chosen;

@@ -9,6 +9,12 @@
 
 namespace tonvik {
 
+// The files that the chosen directories must hold: the encoder, the
+// grabber and the grabber's manual.
+inline constexpr const char* kEncoderProgram = "l3enc";
+inline constexpr const char* kLeechProgram = "leech";
+inline constexpr const char* kLeechHelpFile = "leech.inf";
+
 // The directory as the settings keep it, ending in "/"; the root already
 // does and gets no second one.
 std::string DirectoryText(const std::string& chosen);

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "settings/start_dir.h"
+#include "base/start_dir.h"
 
 namespace tonvik {
 namespace {

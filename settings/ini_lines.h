@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/text_lines.h"
+#include "base/text_lines.h"
 
 namespace tonvik {
 

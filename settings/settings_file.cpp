@@ -1,8 +1,8 @@
 #include "settings/settings_file.h"
 
+#include "base/text_file.h"
 #include "settings/file_saving.h"
 #include "settings/ini_lines.h"
-#include "settings/text_file.h"
 
 namespace tonvik {
 

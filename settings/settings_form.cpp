@@ -1,6 +1,7 @@
 #include "settings/settings_form.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,11 +10,11 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "sessions/message_boxes.h"
-#include "settings/encoder_jobs.h"
+#include "base/message_boxes.h"
+#include "base/optical_drives.h"
 #include "settings/chosen_paths.h"
-#include "settings/leech_help.h"
-#include "settings/optical_drives.h"
+#include "settings/drive_choices.h"
+#include "settings/encoder_jobs.h"
 #include "settings/settings_file_dialogs.h"
 #include "settings/settings_gaps.h"
 #include "ui_settings_form.h"
@@ -54,7 +55,6 @@ TSettingsForm::TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsF
     ownChoosers_ = std::make_unique<SettingsFileDialogs>(this);
     seams_.choosers = ownChoosers_.get();
   }
-  if (!seams_.startHelpViewer) seams_.startHelpViewer = StartLeechManualViewer;
   if (!seams_.listDrives) seams_.listDrives = ListOpticalDrives;
 
   QSlider* const sliders[] = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4,
@@ -338,7 +338,7 @@ void TSettingsForm::Button3OnClick() {
 
 void TSettingsForm::Button4OnClick() {
   if (!working_) return;
-  const int code = seams_.startHelpViewer(LeechManualPath(working_->leech.LeechPath));
+  const int code = seams_.startHelpViewer ? seams_.startHelpViewer(LeechManualPath(working_->leech.LeechPath)) : ENOSYS;
   if (code != 0)
     seams_.messages->Inform("Error - Something went wrong with Leech Help!\n\rError Code: " + std::to_string(code));
 }

@@ -13,8 +13,8 @@
 
 #include <QDialog>
 
+#include "base/platform_places.h"
 #include "settings/leech_track_bars.h"
-#include "settings/platform_places.h"
 #include "settings/settings_file.h"
 #include "settings/settings_startup.h"
 
@@ -28,7 +28,9 @@ class MessageBoxes;
 class SettingsChoosers;
 
 // What the dialog reaches outside itself. Left empty, the choosers are Qt's
-// file dialogs, the viewer is the desktop's and the drives are libcdio's.
+// file dialogs and the drives are libcdio's. The viewer is started by the
+// window that owns the dialog, since starting programs is the sessions'
+// work, above the settings; without one, "Leech Help" says it failed.
 struct SettingsFormSeams {
   MessageBoxes* messages = nullptr;  // required
   SettingsChoosers* choosers = nullptr;

@@ -4,7 +4,7 @@
 // path; "Use Now" leaves the temporary directory as it is.
 #pragma once
 
-#include "settings/platform_places.h"
+#include "base/platform_places.h"
 #include "settings/settings_model.h"
 
 namespace tonvik {

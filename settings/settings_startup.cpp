@@ -1,7 +1,7 @@
 #include "settings/settings_startup.h"
 
+#include "base/start_dir.h"
 #include "settings/settings_file.h"
-#include "settings/start_dir.h"
 
 namespace tonvik {
 

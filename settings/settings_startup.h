@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "settings/platform_places.h"
+#include "base/platform_places.h"
 #include "settings/settings_model.h"
 
 namespace tonvik {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sessions/message_boxes.h"
+#include "base/message_boxes.h"
 #include "sessions/stop_flags.h"
 
 namespace tonvik::test {

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "encoding/run_seams.h"
+#include "base/message_boxes.h"
+#include "base/run_seams.h"
 #include "outside/encoder_interface.h"
-#include "sessions/message_boxes.h"
 #include "sessions/session_control.h"
 #include "sessions/stop_flags.h"
 #include "tests/temp_dir.h"

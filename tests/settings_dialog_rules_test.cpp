@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "outside/leech_help.h"
 #include "settings/buffer_scale.h"
 #include "settings/chosen_paths.h"
-#include "settings/leech_help.h"
 #include "settings/leech_track_bars.h"
 #include "tests/temp_dir.h"
 

@@ -8,8 +8,9 @@
 #include <set>
 #include <unistd.h>
 
-#include "settings/optical_drives.h"
-#include "settings/platform_places.h"
+#include "base/optical_drives.h"
+#include "base/platform_places.h"
+#include "settings/drive_choices.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik {

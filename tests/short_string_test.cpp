@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settings/short_string.h"
+#include "base/short_string.h"
 
 namespace tonvik {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "sessions/message_boxes.h"
+#include "base/message_boxes.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "encoding/run_seams.h"
+#include "base/run_seams.h"
 
 class QTimer;
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/platform_places.h"
 #include "bench/gui/process_cpu.h"
 #include "bench/pipeline/encoder_spans.h"
 #include "bench/pipeline/quiet_parts.h"
@@ -18,7 +19,6 @@
 #include "encoding/main_form.h"
 #include "encoding/switch_panel.h"
 #include "sessions/session_launcher.h"
-#include "settings/platform_places.h"
 #include "settings/settings_file.h"
 
 namespace tonvik::bench {

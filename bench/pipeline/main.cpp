@@ -15,13 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/platform_places.h"
 #include "bench/pipeline/bench_wavs.h"
 #include "bench/pipeline/encoder_spans.h"
 #include "bench/pipeline/list_fill.h"
 #include "bench/pipeline/peak_memory.h"
 #include "bench/pipeline/timed_run.h"
 #include "encoding/encoder_job.h"
-#include "settings/platform_places.h"
 
 namespace fs = std::filesystem;
 using namespace tonvik;

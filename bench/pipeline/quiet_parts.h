@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/run_seams.h"
-#include "sessions/message_boxes.h"
+#include "base/message_boxes.h"
+#include "base/run_seams.h"
 
 namespace tonvik::bench {
 

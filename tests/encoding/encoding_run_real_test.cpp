@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "base/platform_places.h"
 #include "encoding/encoding_run.h"
 #include "encoding/list_editing.h"
 #include "encoding/switch_panel.h"
 #include "outside/encoder_interface.h"
 #include "sessions/session_launcher.h"
-#include "settings/platform_places.h"
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/launcher_beside.h"

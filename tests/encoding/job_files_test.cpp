@@ -11,8 +11,8 @@
 
 #include <filesystem>
 
+#include "base/unique_fd.h"
 #include "encoding/job_files.h"
-#include "sessions/unique_fd.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik::test {

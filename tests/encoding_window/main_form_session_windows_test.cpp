@@ -16,15 +16,15 @@
 #include "encoding/main_form.h"
 #include "encoding/session_windows.h"
 #include "sessions/session_launcher.h"
+#include "sessions/session_window.h"
 #include "settings/settings_file.h"
 #include "tests/l3enc/sound_fixtures.h"
-#include "tests/proc_stat.h"
 #include "tests/launcher_beside.h"
+#include "tests/proc_stat.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
 #include "widgets/led.h"
-#include "widgets/session_window.h"
 
 namespace tonvik {
 namespace {

@@ -3,6 +3,7 @@
 // start without tonvik.ini, its closing with the CD window open, and file
 // names that look like markup shown as they are. The
 // sessions are scripted here; the end-to-end tests run the real encoder.
+#include <cerrno>
 #include <filesystem>
 
 #include <QAccessible>
@@ -274,6 +275,22 @@ TEST_F(MainFormTest, SettingsItemsOpenTheDialogOnTheirPages) {
     action(item)->trigger();
     EXPECT_EQ(shownPage, page) << item;
   }
+}
+
+// The main window gives its settings dialog the desktop's viewer for
+// "Leech Help": the viewer's first check, a missing manual, is what shows.
+TEST_F(MainFormTest, LeechHelpFromItsSettingsDialogReachesTheViewer) {
+  storeSettings();
+  create();
+  form->settings().LeechSet.LeechPath = dir.path() + "no-leech-here/";
+  QTimer::singleShot(0, form.get(), [&] {
+    QTest::mouseClick(form->settingsForm().findChild<QPushButton*>("Button4"), Qt::LeftButton);
+    form->settingsForm().reject();
+  });
+  action("MenuItem14")->trigger();
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(messages.texts()[0],
+            "Error - Something went wrong with Leech Help!\n\rError Code: " + std::to_string(ENOENT));
 }
 
 TEST_F(MainFormTest, FirstStartShowsTheSettingsDialogBeforeTheWindow) {

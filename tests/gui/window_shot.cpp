@@ -27,12 +27,12 @@
 #include "encoding/session_windows.h"
 #include "outside/encoder_interface.h"
 #include "sessions/session_launcher.h"
+#include "sessions/session_window.h"
 #include "settings/SetUnit.h"
 #include "settings/settings_form.h"
 #include "widgets/qt_message_boxes.h"
 #include "widgets/qt_run_timer.h"
 #include "widgets/qt_ui_thread.h"
-#include "widgets/session_window.h"
 
 namespace {
 

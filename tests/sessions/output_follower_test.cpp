@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tests/child_run.h"
 #include "tests/temp_dir.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/unique_fd.h"
 #include "sessions/session_launcher.h"
 #include "sessions/stop_flags.h"
-#include "sessions/unique_fd.h"
 #include "tests/recording_messages.h"
 #include "tests/sessions/process_probes.h"
 #include "tests/sessions/virtual_display.h"

@@ -3,7 +3,7 @@
 // starts the text afresh in the same window, the first showing follows the
 // session's mode, closing by the user is told and finish() is not, and the
 // scrollback keeps the last 1000 lines.
-#include "widgets/session_window.h"
+#include "sessions/session_window.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace tonvik::l3enc {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tools/l3enc/info_tags.h"
 #include "tools/l3enc/input_io.h"
 

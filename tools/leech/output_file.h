@@ -7,7 +7,7 @@
 // stop. A track name too long for the file system fails before the grab.
 #pragma once
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tools/leech/handles.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // changed, and then only from the first line that differs, so the user's
 // scroll position and a selection above the redrawn line stay put while
 // l3enc redraws its percentage line.
-#include "widgets/session_window.h"
+#include "sessions/session_window.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

@@ -1,7 +1,8 @@
-// What the encoding run needs from around it, as small interfaces: the
-// check timer, a way back onto the UI thread, the tone player, and the few
-// things of the main and CD windows it looks at. The windows fill them
-// with QTimer, queued calls and widgets; tests drive them by hand.
+// What the encoding run and the grab loop need from around them, as small
+// interfaces: the check timer, a way back onto the UI thread, the tone
+// player, and the few things of the main and CD windows they look at. The
+// windows fill them with QTimer, queued calls and widgets (widgets/); tests
+// drive them by hand.
 #pragma once
 
 #include <functional>

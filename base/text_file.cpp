@@ -1,4 +1,4 @@
-#include "settings/text_file.h"
+#include "base/text_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sessions/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace tonvik {
 namespace {

@@ -2,7 +2,7 @@
 // (/dev/cdrom, /dev/dvd) into the kernel's /dev/srN, so that one drive is
 // offered once. libcdio's log stays silent meanwhile: a machine without a
 // drive is normal, and its warnings must not reach Tonvik's terminal.
-#include "settings/optical_drives.h"
+#include "base/optical_drives.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -55,12 +55,6 @@ std::vector<std::string> ListOpticalDrives() {
     if (!contains(drives, resolved.string())) drives.push_back(resolved.string());
   }
   return drives;
-}
-
-std::vector<std::string> DriveChoices(const std::vector<std::string>& found, const std::string& current) {
-  std::vector<std::string> choices = found;
-  if (!current.empty() && !contains(choices, current)) choices.push_back(current);
-  return choices;
 }
 
 }  // namespace tonvik

@@ -1,5 +1,5 @@
-// A file descriptor that closes itself, so every early return of the
-// launcher leaves nothing open behind it.
+// A file descriptor that closes itself, so every early return (of the
+// launcher, the file readers, the tools) leaves nothing open behind it.
 #pragma once
 
 #include <unistd.h>

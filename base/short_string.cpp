@@ -1,4 +1,4 @@
-#include "settings/short_string.h"
+#include "base/short_string.h"
 
 namespace tonvik {
 

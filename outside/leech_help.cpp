@@ -1,9 +1,9 @@
-#include "settings/leech_help.h"
+#include "outside/leech_help.h"
 
 #include <cerrno>
 
+#include "base/text_file.h"
 #include "sessions/detached_start.h"
-#include "settings/text_file.h"
 
 namespace tonvik {
 

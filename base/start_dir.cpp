@@ -1,4 +1,4 @@
-#include "settings/start_dir.h"
+#include "base/start_dir.h"
 
 #include <filesystem>
 

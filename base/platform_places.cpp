@@ -1,4 +1,4 @@
-#include "settings/platform_places.h"
+#include "base/platform_places.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "settings/optical_drives.h"
-#include "settings/start_dir.h"
-#include "settings/text_file.h"
+#include "base/optical_drives.h"
+#include "base/start_dir.h"
+#include "base/text_file.h"
 
 namespace tonvik {
 namespace fs = std::filesystem;
