@@ -2,21 +2,17 @@
 // writes while it grabs a track of a generated disc image, cut at every
 // line as the window may catch it, the lines one by one, and odd files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 
 #include "cdgrab/leech_progress.h"
 #include "disc_images.h"
-#include "tests/child_run.h"
+#include "tests/odd_files.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace test;
 
 std::string shown(const std::optional<LeechProgress>& progress) {
@@ -68,16 +64,8 @@ TEST(LeechProgress, TheLastProgressLineCounts) {
 }
 
 TEST(LeechProgress, OddFilesGiveNothing) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& path)> make;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"missing", [](const std::string&) {}, "none"},
-      {"empty", [](const std::string& p) { WriteFile(p, ""); }, "none"},
-      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "none"},
-      {"a directory", [](const std::string& p) { fs::create_directory(p); }, "none"},
+  std::vector<OddFile> cases = UnreadableFiles("none");
+  cases.insert(cases.end(), {
       {"garbage", [](const std::string& p) { WriteFile(p, std::string("\0\xfftrack \x01: 9%\r\n", 15)); }, "none"},
       {"a long log, its last line at the end",
        [](const std::string& p) {
@@ -86,14 +74,8 @@ TEST(LeechProgress, OddFilesGiveNothing) {
          WriteFile(p, log + "track 8:  55%  sector 5 of 9\n");
        },
        "track 8 at 55"},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    c.make(dir.path() + "LeechOut.tmp");
-    const ChildRun read = RunInChild([&] { return shown(ReadLeechProgress(dir.path())); }, {.extraMemory = 64u << 20});
-    EXPECT_TRUE(read.finished) << c.what << ": " << read.text;
-    EXPECT_EQ(read.text, c.expected) << c.what;
-  }
+  });
+  ExpectEachReadsAs(cases, "LeechOut.tmp", [](const std::string& dir) { return shown(ReadLeechProgress(dir)); });
 }
 
 }  // namespace

@@ -3,15 +3,12 @@
 // files that are not what the reader hopes for.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <functional>
 
 #include "encoding/encoder_progress.h"
 #include "encoding/progress_tail.h"
-#include "tests/child_run.h"
+#include "tests/odd_files.h"
 #include "tests/l3enc/run_l3enc.h"
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/temp_dir.h"
@@ -19,7 +16,6 @@
 namespace tonvik {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace test;
 
 std::string shown(const std::optional<int>& percent) { return percent ? std::to_string(*percent) : "none"; }
@@ -59,16 +55,8 @@ TEST(EncoderProgress, OddFilesGiveNothingOrTheLastWholePercentage) {
     const std::size_t blanks = kProgressTailBytes + 1 - 2 - ending.size();
     WriteFile(path, std::string(10000, 'x') + "\r 4" + "2%" + std::string(blanks, ' ') + ending);
   };
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& path)> make;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"missing", [](const std::string&) {}, "none"},
-      {"empty", [](const std::string& p) { WriteFile(p, ""); }, "none"},
-      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "none"},
-      {"a directory", [](const std::string& p) { fs::create_directory(p); }, "none"},
+  std::vector<OddFile> cases = UnreadableFiles("none");
+  cases.insert(cases.end(), {
       {"only a partial first redraw", [](const std::string& p) { WriteFile(p, "\r  "); }, "none"},
       {"a redraw caught before its %", [&](const std::string& p) { WriteFile(p, redraw + "\r 5"); }, "42"},
       {"the closing newline", [&](const std::string& p) { WriteFile(p, redraw + "\r100%  0:10.0 of 0:10.0\n"); }, "100"},
@@ -88,17 +76,9 @@ TEST(EncoderProgress, OddFilesGiveNothingOrTheLastWholePercentage) {
          ::close(fd);
        },
        "63"},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    const std::string path = dir.path() + "stdout.tmp";
-    c.make(path);
-    // In a child with little memory to spare: a FIFO must not block the
-    // read, a huge file must not be read whole.
-    const ChildRun read = RunInChild([&] { return shown(ReadEncoderPercent(path)); }, {.extraMemory = 64u << 20});
-    EXPECT_TRUE(read.finished) << c.what << ": " << read.text;
-    EXPECT_EQ(read.text, c.expected) << c.what;
-  }
+  });
+  ExpectEachReadsAs(cases, "stdout.tmp",
+                    [](const std::string& dir) { return shown(ReadEncoderPercent(dir + "stdout.tmp")); });
 }
 
 }  // namespace
