@@ -14,6 +14,7 @@
 #include "settings/encoder_jobs.h"
 #include "settings/settings_file.h"
 #include "tests/child_run.h"
+#include "tests/leech_start_values.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik {
@@ -37,17 +38,10 @@ Records exampleRecords() {
   r.encoder.EncoderPath = "l3enc.exe";
   r.env.OutPath = "c:\\";
   r.env.Beep = true;
+  r.leech = test::LeechWithStartValues();
   r.leech.LeechPath = "c:\\";
   r.leech.TempPath = "c:\\";
   r.leech.CDDrive = "D:";
-  r.leech.AbortOnJitter = true;
-  r.leech.SpinUpDelay = 1;
-  r.leech.SectorBurst = 27;
-  r.leech.SectorRetry = 5;
-  r.leech.JitterSkew = 5;
-  r.leech.JitterMatch = 3;
-  r.leech.JitterRetry = 9;
-  r.leech.BufferSize = 64;
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings_model.h"
+#include "tests/leech_start_values.h"
 
 namespace tonvik {
 namespace {
@@ -27,19 +28,6 @@ TEST(SettingsModel, NewRecordsAreEmpty) {
   const TRunParam run;
   EXPECT_EQ(run.Bitrate, 0);
   EXPECT_EQ(run.EncoderSession, 0);
-}
-
-TLeechSet leechWithDefaults() {
-  TLeechSet leech;
-  leech.AbortOnJitter = true;
-  leech.SpinUpDelay = 1;
-  leech.SectorBurst = 27;
-  leech.SectorRetry = 5;
-  leech.JitterSkew = 5;
-  leech.JitterMatch = 3;
-  leech.JitterRetry = 9;
-  leech.BufferSize = 64;
-  return leech;
 }
 
 TEST(SettingsModel, BuildSwitchesWritesOptionsInOrder) {
@@ -70,7 +58,7 @@ TEST(SettingsModel, BuildSwitchesWritesOptionsInOrder) {
        " -a -d-3 -b0 -r5 -s5 -m3 -j32767 -w4864"},
   };
   for (const Case& c : cases) {
-    TLeechSet leech = leechWithDefaults();
+    TLeechSet leech = test::LeechWithStartValues();
     leech.Switches = "stale";
     c.change(leech);
     leech.BuildSwitches();
@@ -106,7 +94,7 @@ TEST(SettingsModel, CopyToCopiesOnlyTheDialogFields) {
   EXPECT_FALSE(envTo.EraseAfterEncoding);
   EXPECT_EQ(envTo.Encoder, 1);
 
-  TLeechSet leechFrom = leechWithDefaults(), leechTo;
+  TLeechSet leechFrom = test::LeechWithStartValues(), leechTo;
   leechFrom.LeechPath = "/usr/bin/";
   leechFrom.TempPath = "/tmp/";
   leechFrom.CDDrive = "/dev/sr1";

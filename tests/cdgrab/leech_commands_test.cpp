@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cdgrab/leech_commands.h"
+#include "tests/leech_start_values.h"
 
 namespace tonvik {
 namespace {
@@ -10,17 +11,10 @@ using Args = std::vector<std::string>;
 LiveSettings grabSettings() {
   LiveSettings s;
   s.StartDir = "/work/";
+  s.LeechSet = test::LeechWithStartValues();
   s.LeechSet.LeechPath = "/opt/leech/";
   s.LeechSet.CDDrive = "/dev/sr0";
   s.LeechSet.TempPath = "/tmp/";
-  s.LeechSet.AbortOnJitter = true;
-  s.LeechSet.SpinUpDelay = 1;
-  s.LeechSet.SectorBurst = 27;
-  s.LeechSet.SectorRetry = 5;
-  s.LeechSet.JitterSkew = 5;
-  s.LeechSet.JitterMatch = 3;
-  s.LeechSet.JitterRetry = 9;
-  s.LeechSet.BufferSize = 64;
   s.LeechSet.BuildSwitches();
   s.EnvSet.OutPath = "/mp3/";
   return s;

@@ -17,6 +17,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_startup.h"
 #include "tests/hostile_text.h"
+#include "tests/leech_start_values.h"
 #include "tests/settings/settings_form_driver.h"
 
 namespace tonvik {
@@ -33,17 +34,10 @@ void storedSettings(LiveSettings& live) {
   live.EncoderSet.EncoderPath = "/opt/enc/l3enc";
   live.EnvSet.OutPath = "/srv/mp3/";
   live.EnvSet.Beep = true;
+  live.LeechSet = test::LeechWithStartValues();
   live.LeechSet.LeechPath = "/opt/leech/";
   live.LeechSet.TempPath = "/scratch/";
   live.LeechSet.CDDrive = "/dev/sr1";
-  live.LeechSet.AbortOnJitter = true;
-  live.LeechSet.SpinUpDelay = 1;
-  live.LeechSet.SectorBurst = 27;
-  live.LeechSet.SectorRetry = 5;
-  live.LeechSet.JitterSkew = 5;
-  live.LeechSet.JitterMatch = 3;
-  live.LeechSet.JitterRetry = 9;
-  live.LeechSet.BufferSize = 64;
 }
 
 struct Stored {
