@@ -4,9 +4,10 @@
 
 namespace tonvik::test {
 
-SessionLauncherOptions LauncherBeside(const std::string& program) {
+SessionLauncherOptions LauncherBeside(const std::string& program, std::chrono::milliseconds stopGrace) {
   SessionLauncherOptions options;
   options.exeDir = std::filesystem::path(program).parent_path().string() + "/";
+  options.stopGrace = stopGrace;
   return options;
 }
 

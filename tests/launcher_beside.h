@@ -3,12 +3,16 @@
 // running Tonvik looks them up beside itself.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "sessions/session_launcher.h"
 
 namespace tonvik::test {
 
-SessionLauncherOptions LauncherBeside(const std::string& program);
+// `stopGrace` is how long a stopped session has between SIGTERM and
+// SIGKILL; the tests of stopping shorten it.
+SessionLauncherOptions LauncherBeside(const std::string& program,
+                                      std::chrono::milliseconds stopGrace = SessionLauncherOptions{}.stopGrace);
 
 }  // namespace tonvik::test

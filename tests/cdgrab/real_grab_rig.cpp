@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "tests/launcher_beside.h"
 #include "tests/proc_stat.h"
 #include "tests/wait_until.h"
 
@@ -11,11 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SessionLauncherOptions besideTheTools() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
-  return options;
-}
+SessionLauncherOptions besideTheTools() { return LauncherBeside(LEECH_BINARY); }
 
 // The children of this process that `keep` takes, with their stat.
 template <typename Keep>

@@ -6,17 +6,14 @@
 #include <QApplication>
 #include <QTest>
 
+#include "tests/launcher_beside.h"
 #include "widgets/led.h"
 
 namespace tonvik::test {
 
 namespace fs = std::filesystem;
 
-SessionLauncherOptions BesideTheGrabber() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(LEECH_BINARY).parent_path().string() + "/";
-  return options;
-}
+SessionLauncherOptions BesideTheGrabber() { return LauncherBeside(LEECH_BINARY); }
 
 CdWindow::CdWindow() {
   // The tests close the window; that must not end the application.

@@ -10,6 +10,7 @@
 
 #include "sessions/session_launcher.h"
 #include "sessions/stop_flags.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/sessions/virtual_display.h"
 #include "tests/temp_dir.h"
@@ -60,12 +61,7 @@ protected:
       if (!display->ready()) GTEST_SKIP() << "needs Xvfb";
     }
   }
-  SessionLauncherOptions options() const {
-    SessionLauncherOptions options;
-    options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-    options.stopGrace = std::chrono::milliseconds(1000);
-    return options;
-  }
+  SessionLauncherOptions options() const { return test::LauncherBeside(TEST_CHILD, std::chrono::milliseconds(1000)); }
   std::uint16_t start(SessionLauncher& launcher, std::vector<std::string> steps) {
     return launcher.StartEncoderSession(child(std::move(steps)), "Compressing file: a.wav", false, true).session;
   }

@@ -13,6 +13,7 @@
 
 #include "sessions/session_launcher.h"
 #include "sessions/stop_flags.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/sessions/process_probes.h"
 #include "tests/temp_dir.h"
@@ -30,12 +31,7 @@ using test::WaitUntil;
 using test::WriteFile;
 namespace fs = std::filesystem;
 
-SessionLauncherOptions testOptions() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-  options.stopGrace = std::chrono::milliseconds(300);
-  return options;
-}
+SessionLauncherOptions testOptions() { return test::LauncherBeside(TEST_CHILD, std::chrono::milliseconds(300)); }
 
 SessionCommand child(std::vector<std::string> steps, const std::string& out = {}, const std::string& err = {}) {
   return {TEST_CHILD, std::move(steps), out, err, "/C tonvik-test-child"};

@@ -19,6 +19,7 @@
 #include "base/unique_fd.h"
 #include "sessions/session_launcher.h"
 #include "sessions/stop_flags.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/sessions/process_probes.h"
 #include "tests/sessions/virtual_display.h"
@@ -59,12 +60,7 @@ protected:
     if (keptDisplay_) ::setenv("DISPLAY", keptDisplay_->c_str(), 1);
   }
 
-  SessionLauncherOptions options() const {
-    SessionLauncherOptions options;
-    options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-    options.stopGrace = std::chrono::milliseconds(500);
-    return options;
-  }
+  SessionLauncherOptions options() const { return test::LauncherBeside(TEST_CHILD, std::chrono::milliseconds(500)); }
 
   EncoderSessionStart startCommand(SessionLauncher& launcher, const SessionCommand& command, bool idle = false) {
     return launcher.StartEncoderSession(command, "t", GetParam().fullScreen, GetParam().background, idle);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "sessions/session_launcher.h"
+#include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/sessions/process_probes.h"
 #include "tests/sessions/virtual_display.h"
@@ -25,12 +26,7 @@ using test::RecordingMessages;
 using test::TempDir;
 using test::WaitUntil;
 
-SessionLauncherOptions launcherOptions() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-  options.stopGrace = std::chrono::milliseconds(1000);
-  return options;
-}
+SessionLauncherOptions launcherOptions() { return test::LauncherBeside(TEST_CHILD, std::chrono::milliseconds(1000)); }
 
 SessionCommand childCopying(std::vector<std::string> steps, const std::string& copy, const std::string& out = {}) {
   SessionCommand command{TEST_CHILD, std::move(steps), out, {}, "/C tonvik-test-child"};

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "sessions/session_launcher.h"
+#include "tests/launcher_beside.h"
 #include "tests/proc_stat.h"
 #include "tests/recording_messages.h"
 #include "tests/sessions/process_probes.h"
@@ -35,12 +36,7 @@ using test::TempDir;
 using test::VirtualDisplay;
 using test::WaitUntil;
 
-SessionLauncherOptions windowOptions() {
-  SessionLauncherOptions options;
-  options.exeDir = fs::path(TEST_CHILD).parent_path().string() + "/";
-  options.stopGrace = std::chrono::milliseconds(1000);
-  return options;
-}
+SessionLauncherOptions windowOptions() { return test::LauncherBeside(TEST_CHILD, std::chrono::milliseconds(1000)); }
 
 SessionCommand child(std::vector<std::string> steps, const std::string& copy = {}, const std::string& err = {}) {
   SessionCommand command{TEST_CHILD, std::move(steps), {}, err, "/C tonvik-test-child"};
