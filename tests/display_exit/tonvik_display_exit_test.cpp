@@ -24,6 +24,7 @@
 #include "settings/settings_startup.h"
 #include "tests/display_exit/x_server.h"
 #include "tests/display_exit/x_window_close.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::StoreStartSettings;
 using test::TempDir;
 using test::WaitUntil;
 using test::XServer;
@@ -65,10 +67,8 @@ protected:
     ::chmod((dir.path() + "runtime").c_str(), 0700);
     // A stored tonvik.ini, so no first-run dialog stands in the way.
     const std::string tools = fs::path(TONVIK_BINARY).parent_path().string() + "/";
-    LiveSettings stored;
-    ApplyStartupDefaults(stored, {"l3enc", tools, dir.path() + "mp3/", dir.path() + "tmp/", {}});
-    stored.EnvSet.Beep = false;
-    ASSERT_TRUE(WRITEINI(dir.path() + "start/", stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+    const DefaultPlaces places{"l3enc", tools, dir.path() + "mp3/", dir.path() + "tmp/", {}};
+    ASSERT_TRUE(StoreStartSettings(dir.path() + "start/", places, [](LiveSettings& stored) { stored.EnvSet.Beep = false; }));
   }
   void TearDown() override {
     if (pid_ <= 0) return;

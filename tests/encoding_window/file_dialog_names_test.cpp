@@ -15,6 +15,7 @@
 #include "settings/settings_file.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
 
@@ -59,11 +60,10 @@ bool pickInDialog(const std::string& directory, const std::string& name) {
 
 TEST(FileDialogNames, OddUtf8NamesAreListedAndAddedByteForByte) {
   TempDir dir;
-  LiveSettings stored;
-  ApplyStartupDefaults(stored, places());
-  stored.EnvSet.OutPath = dir.path() + "mp3/";
-  fs::create_directory(stored.EnvSet.OutPath);
-  ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+  ASSERT_TRUE(StoreStartSettings(dir.path(), places(), [&](LiveSettings& stored) {
+    stored.EnvSet.OutPath = dir.path() + "mp3/";
+    fs::create_directory(stored.EnvSet.OutPath);
+  }));
   const std::string inputs = dir.path() + "in/";
   fs::create_directory(inputs);
   const std::vector<std::string> names = {"nl\nname.wav", "it's \"$(touch x)\"; b.wav", "caf\xc3\xa9 \xe2\x99\xab.wav"};

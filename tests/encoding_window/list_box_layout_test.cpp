@@ -13,6 +13,7 @@
 #include "settings/settings_file.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik {
@@ -35,10 +36,7 @@ public:
 TEST(ListBoxLayout, RemovingAndSelectingInALongListMeasuresNoRowAgain) {
   TempDir dir;
   const DefaultPlaces places{"l3enc", "/usr/lib/tonvik/", dir.path(), "/var/tmp/", "/dev/sr0"};
-  LiveSettings stored;
-  ApplyStartupDefaults(stored, places);
-  stored.EnvSet.OutPath = dir.path();
-  ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+  ASSERT_TRUE(StoreStartSettings(dir.path(), places, [&](LiveSettings& stored) { stored.EnvSet.OutPath = dir.path(); }));
   RecordingMessages messages;
   ScriptedSessions sessions{messages};
   RecordingTones tones;

@@ -15,6 +15,7 @@
 #include "settings/settings_file.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "widgets/led.h"
 
@@ -27,11 +28,11 @@ class MainFormModeTest : public ::testing::Test {
 protected:
   // A tonvik.ini, so the window starts without the first-run dialog.
   void SetUp() override {
-    LiveSettings stored;
-    ApplyStartupDefaults(stored, {"l3enc", "/usr/lib/tonvik/", "/home/ann/Music/", "/var/tmp/", "/dev/sr0"});
-    stored.EnvSet.OutPath = dir.path() + "mp3/";
-    std::filesystem::create_directory(stored.EnvSet.OutPath);
-    ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+    const DefaultPlaces places{"l3enc", "/usr/lib/tonvik/", "/home/ann/Music/", "/var/tmp/", "/dev/sr0"};
+    ASSERT_TRUE(StoreStartSettings(dir.path(), places, [&](LiveSettings& stored) {
+      stored.EnvSet.OutPath = dir.path() + "mp3/";
+      std::filesystem::create_directory(stored.EnvSet.OutPath);
+    }));
   }
   void create() {
     SettingsFormSeams seams;

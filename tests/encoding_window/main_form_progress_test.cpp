@@ -16,6 +16,7 @@
 #include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "widgets/led.h"
 
@@ -28,13 +29,12 @@ using namespace test;
 TEST(MainFormProgress, ARealRunShowsItsJobPartWayAndTheRowEmptiesAfter) {
   TempDir dir;
   const DefaultPlaces places{L3ENC_PATH, LauncherBeside(L3ENC_PATH).exeDir, dir.path(), dir.path(), "/dev/sr0"};
-  LiveSettings stored;
-  ApplyStartupDefaults(stored, places);
-  stored.EncoderSet.EncoderPath = L3ENC_PATH;
-  stored.EnvSet.OutPath = dir.path() + "mp3/";
-  stored.EnvSet.Beep = false;
-  fs::create_directory(stored.EnvSet.OutPath);
-  ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+  ASSERT_TRUE(StoreStartSettings(dir.path(), places, [&](LiveSettings& stored) {
+    stored.EncoderSet.EncoderPath = L3ENC_PATH;
+    stored.EnvSet.OutPath = dir.path() + "mp3/";
+    stored.EnvSet.Beep = false;
+    fs::create_directory(stored.EnvSet.OutPath);
+  }));
   // l3enc runs at a hundred times real time or more: minutes of sound
   // keep each job going for a few of the row's refreshes.
   QStringList inputs;

@@ -23,6 +23,7 @@
 #include "tests/proc_stat.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "widgets/led.h"
 
@@ -52,13 +53,12 @@ std::vector<SessionWindow*> shownSessionWindows() {
 class MainFormSessionWindows : public ::testing::Test {
 protected:
   void SetUp() override {
-    LiveSettings stored;
-    ApplyStartupDefaults(stored, places);
-    stored.EncoderSet.EncoderPath = L3ENC_PATH;
-    stored.EnvSet.OutPath = dir.path() + "mp3/";
-    stored.EnvSet.Beep = false;
-    fs::create_directory(stored.EnvSet.OutPath);
-    ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+    ASSERT_TRUE(StoreStartSettings(dir.path(), places, [&](LiveSettings& stored) {
+      stored.EncoderSet.EncoderPath = L3ENC_PATH;
+      stored.EnvSet.OutPath = dir.path() + "mp3/";
+      stored.EnvSet.Beep = false;
+      fs::create_directory(stored.EnvSet.OutPath);
+    }));
     seams.listDrives = [] { return std::vector<std::string>{}; };
   }
   // Minutes of sound keep a job going for a few of the window's reads.

@@ -31,6 +31,7 @@
 #include "tests/hostile_text.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "widgets/led.h"
 
@@ -61,11 +62,10 @@ class MainFormTest : public ::testing::Test {
 protected:
   // Writes a tonvik.ini so the window starts without the first-run dialog.
   void storeSettings() {
-    LiveSettings stored;
-    ApplyStartupDefaults(stored, places());
-    stored.EnvSet.OutPath = dir.path() + "mp3/";
-    fs::create_directory(stored.EnvSet.OutPath);
-    ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+    ASSERT_TRUE(StoreStartSettings(dir.path(), places(), [&](LiveSettings& stored) {
+      stored.EnvSet.OutPath = dir.path() + "mp3/";
+      fs::create_directory(stored.EnvSet.OutPath);
+    }));
   }
   void create() {
     SettingsFormSeams seams;

@@ -21,6 +21,7 @@
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
 
@@ -45,11 +46,9 @@ protected:
   std::string mp3(const std::string& name) const { return dir.path() + "mp3/" + name; }
 
   void start(const std::string& encoderPath = "l3enc") {
-    LiveSettings stored;
-    ApplyStartupDefaults(stored, {encoderPath, toolsDir(), dir.path() + "mp3/", dir.path() + "tmp/",
-                                  dir.path() + "disc/" + image.name + ".cue"});
-    stored.EnvSet.Beep = false;
-    ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+    const DefaultPlaces places{encoderPath, toolsDir(), dir.path() + "mp3/", dir.path() + "tmp/",
+                               dir.path() + "disc/" + image.name + ".cue"};
+    ASSERT_TRUE(StoreStartSettings(dir.path(), places, [](LiveSettings& stored) { stored.EnvSet.Beep = false; }));
 
     ShellOptions options;
     options.currentDir = dir.path();

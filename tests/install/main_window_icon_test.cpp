@@ -9,6 +9,7 @@
 #include "settings/settings_file.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 
 namespace tonvik {
@@ -20,9 +21,7 @@ TEST(MainWindowIcon, IsTheInstalledArtworkAtEverySize) {
   TempDir dir;
   const DefaultPlaces places{"l3enc", dir.path(), dir.path(), dir.path(), "/dev/sr0"};
   // A stored tonvik.ini, so that no first-run dialog waits for an answer.
-  LiveSettings stored;
-  ApplyStartupDefaults(stored, places);
-  ASSERT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+  ASSERT_TRUE(StoreStartSettings(dir.path(), places));
   RecordingMessages messages;
   ScriptedSessions sessions{messages};
   RecordingTones tones;

@@ -5,14 +5,13 @@
 #include "settings/settings_file.h"
 #include "settings/settings_startup.h"
 #include "tests/run_fakes.h"
+#include "tests/stored_settings.h"
 
 namespace tonvik::test {
 
 std::unique_ptr<ApplicationShell> StartShell(const TempDir& dir, MessageBoxes* messages) {
-  LiveSettings stored;
-  ApplyStartupDefaults(stored, {"l3enc", dir.path(), dir.path(), dir.path(), ""});
-  stored.EnvSet.Beep = false;
-  EXPECT_TRUE(WRITEINI(dir.path(), stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok);
+  const DefaultPlaces places{"l3enc", dir.path(), dir.path(), dir.path(), ""};
+  EXPECT_TRUE(StoreStartSettings(dir.path(), places, [](LiveSettings& stored) { stored.EnvSet.Beep = false; }));
   ShellOptions options;
   options.currentDir = dir.path();
   options.messages = messages;
