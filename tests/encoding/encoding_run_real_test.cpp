@@ -5,15 +5,11 @@
 #include <filesystem>
 
 #include "base/platform_places.h"
-#include "encoding/encoding_run.h"
 #include "encoding/list_editing.h"
-#include "encoding/switch_panel.h"
 #include "outside/encoder_interface.h"
-#include "sessions/session_launcher.h"
 #include "tests/l3enc/mp3_probe.h"
+#include "tests/encoding/real_encoding_rig.h"
 #include "tests/l3enc/sound_fixtures.h"
-#include "tests/launcher_beside.h"
-#include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
@@ -24,44 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-class RealEncodingRun : public ::testing::Test {
+class RealEncodingRun : public RealEncodingRig {
 protected:
-  RealEncodingRun() {
-    settings.StartDir = dir.path();
-    settings.EncoderSet.EncoderPath = "l3enc";  // found beside the running program
-    settings.EnvSet.OutPath = dir.path() + "mp3/";
-    settings.EnvSet.DeriveOutPathSlashed();
-    settings.EnvSet.Beep = true;
-    fs::create_directory(settings.EnvSet.OutPath);
-    panel.MainFormOnActivate(false);
-  }
+  RealEncodingRun() { settings.EnvSet.Beep = true; }
 
   std::string wav(const std::string& name, double seconds = 1.0) {
     const std::string path = dir.path() + name;
     writeWav(path, tone(44100, 2, seconds), 2, 44100);
     return path;
   }
-  // Ticks as the check timer would, until the run is over.
-  void runToTheEnd() {
-    encoding.BitBtnRunOnClick();
-    ASSERT_TRUE(ui.runNext());
-    ASSERT_TRUE(WaitUntil([&] {
-      if (timer.isActive()) encoding.TimerCheckOnTimer();
-      return !timer.isActive();
-    }, std::chrono::seconds(120)));
-  }
-
-  TempDir dir;
-  LiveSettings settings;
-  SwitchPanel panel{settings.EncoderSet, settings.RunParam};
-  EncodingList list;
-  RecordingMessages messages;
-  SessionLauncher launcher{messages, LauncherBeside(L3ENC_PATH)};
-  FakeTimer timer;
-  QueuedUiThread ui;
-  RecordingTones tones;
-  RecordingView view;
-  EncodingRun encoding{{settings, list, launcher, messages, timer, ui, tones, view}};
 };
 
 TEST_F(RealEncodingRun, EncodesEveryEntryAndErasesTheInputs) {

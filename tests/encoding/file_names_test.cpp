@@ -8,17 +8,10 @@
 #include <filesystem>
 #include <set>
 
-#include "encoding/encoding_run.h"
 #include "encoding/list_editing.h"
-#include "encoding/switch_panel.h"
-#include "sessions/session_launcher.h"
 #include "tests/l3enc/mp3_probe.h"
+#include "tests/encoding/real_encoding_rig.h"
 #include "tests/l3enc/sound_fixtures.h"
-#include "tests/launcher_beside.h"
-#include "tests/recording_messages.h"
-#include "tests/run_fakes.h"
-#include "tests/temp_dir.h"
-#include "tests/wait_until.h"
 
 namespace tonvik {
 namespace {
@@ -49,15 +42,9 @@ const std::vector<OddName>& oddNames() {
   return names;
 }
 
-class FileNames : public ::testing::Test {
+class FileNames : public RealEncodingRig {
 protected:
   FileNames() {
-    settings.StartDir = dir.path();
-    settings.EncoderSet.EncoderPath = "l3enc";  // found beside the running program
-    settings.EnvSet.OutPath = dir.path() + "mp3/";
-    settings.EnvSet.DeriveOutPathSlashed();
-    fs::create_directory(settings.EnvSet.OutPath);
-    panel.MainFormOnActivate(false);
     panel.riffInput = true;
     panel.CheckBox1OnClick();
   }
@@ -70,27 +57,6 @@ protected:
     return paths;
   }
   void encodeEveryOddName(bool erase);
-  // Plays the UI thread and the check timer until the run is over.
-  void runToTheEnd() {
-    encoding.BitBtnRunOnClick();
-    ASSERT_TRUE(WaitUntil([&] {
-      ui.runPending();
-      if (timer.isActive()) encoding.TimerCheckOnTimer();
-      return !encoding.active();
-    }, std::chrono::seconds(180)));
-  }
-
-  TempDir dir;
-  LiveSettings settings;
-  SwitchPanel panel{settings.EncoderSet, settings.RunParam};
-  EncodingList list;
-  RecordingMessages messages;
-  SessionLauncher launcher{messages, LauncherBeside(L3ENC_PATH)};
-  FakeTimer timer;
-  QueuedUiThread ui;
-  RecordingTones tones;
-  RecordingView view;
-  EncodingRun encoding{{settings, list, launcher, messages, timer, ui, tones, view}};
 };
 
 // With erase on, the inputs go once their MP3s are whole; with it off they
