@@ -11,56 +11,16 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "encoding/main_form.h"
-#include "settings/settings_file.h"
-#include "tests/recording_messages.h"
-#include "tests/run_fakes.h"
-#include "tests/stored_settings.h"
-#include "tests/temp_dir.h"
-#include "widgets/led.h"
+#include "tests/encoding_window/main_form_fixture.h"
 
 namespace tonvik {
 namespace {
 
 using namespace test;
 
-class MainFormModeTest : public ::testing::Test {
+class MainFormModeTest : public MainFormTest {
 protected:
-  // A tonvik.ini, so the window starts without the first-run dialog.
-  void SetUp() override {
-    const DefaultPlaces places{"l3enc", "/usr/lib/tonvik/", "/home/ann/Music/", "/var/tmp/", "/dev/sr0"};
-    ASSERT_TRUE(StoreStartSettings(dir.path(), places, [&](LiveSettings& stored) {
-      stored.EnvSet.OutPath = dir.path() + "mp3/";
-      std::filesystem::create_directory(stored.EnvSet.OutPath);
-    }));
-  }
-  void create() {
-    SettingsFormSeams seams;
-    seams.listDrives = [] { return std::vector<std::string>{}; };
-    form = std::make_unique<TMainForm>(
-        MainFormParts{sessions, messages, tones,
-                      {"l3enc", "/usr/lib/tonvik/", "/home/ann/Music/", "/var/tmp/", "/dev/sr0"}, dir.path(), seams,
-                      [this](QWidget*) { return chosen; }});
-  }
-  template <typename W>
-  W* find(const char* name) {
-    auto* widget = form->findChild<W*>(name);
-    EXPECT_TRUE(widget) << name;
-    return widget;
-  }
-  std::string wav(const std::string& name) {
-    WriteFile(dir.path() + name, "RIFF");
-    return dir.path() + name;
-  }
-  QAction* action(const char* name) { return find<QAction>(name); }
-  bool led() { return find<TLed>("Led1")->LedCondition(); }
-
-  TempDir dir;
-  RecordingMessages messages;
-  ScriptedSessions sessions{messages};
-  RecordingTones tones;
-  QStringList chosen;
-  std::unique_ptr<TMainForm> form;
+  void SetUp() override { storeSettings(); }
 };
 
 // "MS RIFF input" leaves the channels to the WAV header: the Mode group is
