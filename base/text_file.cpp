@@ -9,26 +9,17 @@
 #include "base/unique_fd.h"
 
 namespace tonvik {
-namespace {
 
-// Opening a device can act on it (a drive may close its tray) and opening
-// a named pipe waits for a writer, so only what is a regular file now is
-// opened at all, without waiting; the check once it is open catches a
-// swap in between.
-int openRegularFile(const std::string& path, struct stat& info) {
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
+// Only what is a regular file now is opened, without waiting; the check
+// once it is open catches a swap in between.
+UniqueFd OpenRegularFile(const std::string& path, struct stat& info) {
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return UniqueFd();
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return UniqueFd();
   return fd;
 }
 
-// Up to maxBytes from offset on; a file that grows meanwhile still stops
-// at the limit.
-std::optional<std::string> readFrom(int fd, off_t offset, std::size_t maxBytes) {
+std::optional<std::string> ReadFileAt(int fd, off_t offset, std::size_t maxBytes) {
   std::string text;
   char buffer[65536];
   while (text.size() < maxBytes) {
@@ -42,22 +33,20 @@ std::optional<std::string> readFrom(int fd, off_t offset, std::size_t maxBytes) 
   return text;
 }
 
-}  // namespace
-
 std::optional<std::string> ReadFileHead(const std::string& path, std::size_t maxBytes) {
   struct stat info {};
-  const UniqueFd file(openRegularFile(path, info));
+  const UniqueFd file = OpenRegularFile(path, info);
   if (!file) return std::nullopt;
-  return readFrom(file.get(), 0, maxBytes);
+  return ReadFileAt(file.get(), 0, maxBytes);
 }
 
 std::optional<std::string> ReadFileTail(const std::string& path, std::size_t maxBytes) {
   struct stat info {};
-  const UniqueFd file(openRegularFile(path, info));
+  const UniqueFd file = OpenRegularFile(path, info);
   if (!file) return std::nullopt;
   const auto size = static_cast<std::size_t>(info.st_size);
   const std::size_t offset = size > maxBytes ? size - maxBytes : 0;
-  return readFrom(file.get(), static_cast<off_t>(offset), maxBytes);
+  return ReadFileAt(file.get(), static_cast<off_t>(offset), maxBytes);
 }
 
 bool FileOpensForReading(const std::string& path) {
