@@ -48,18 +48,14 @@ QPoint CdWindowFramePlace(const QRect& area, const QSize& frame, const QRect& ma
   const QPoint wanted = keptOn(area, frame, {area.left() + kLeftInset, area.top() + area.height() - kGap - frame.height()});
   // The wanted place, then beside each side of the main window, each kept
   // on the screen: one of them clears the main window if any place does.
-  const std::vector<QPoint> candidates = {
-      wanted,
-      keptOn(area, frame, {wanted.x(), mainFrame.bottom() + 1 + kGap}),
-      keptOn(area, frame, {wanted.x(), mainFrame.top() - kGap - frame.height()}),
-      keptOn(area, frame, {mainFrame.left() - kGap - frame.width(), wanted.y()}),
-      keptOn(area, frame, {mainFrame.right() + 1 + kGap, wanted.y()}),
-      // Without the gap, for a screen with only just enough room.
-      keptOn(area, frame, {wanted.x(), mainFrame.bottom() + 1}),
-      keptOn(area, frame, {wanted.x(), mainFrame.top() - frame.height()}),
-      keptOn(area, frame, {mainFrame.left() - frame.width(), wanted.y()}),
-      keptOn(area, frame, {mainFrame.right() + 1, wanted.y()}),
-  };
+  // Without the gap last, for a screen with only just enough room.
+  std::vector<QPoint> candidates = {wanted};
+  for (const int gap : {kGap, 0}) {
+    candidates.push_back(keptOn(area, frame, {wanted.x(), mainFrame.bottom() + 1 + gap}));
+    candidates.push_back(keptOn(area, frame, {wanted.x(), mainFrame.top() - gap - frame.height()}));
+    candidates.push_back(keptOn(area, frame, {mainFrame.left() - gap - frame.width(), wanted.y()}));
+    candidates.push_back(keptOn(area, frame, {mainFrame.right() + 1 + gap, wanted.y()}));
+  }
   QPoint best = candidates.front();
   long long bestOverlap = overlap(QRect(best, frame), mainFrame);
   for (const QPoint& at : candidates) {
