@@ -40,6 +40,7 @@
 #include "base/run_seams.h"
 #include "encoding/encoding_list.h"
 #include "encoding/job_files.h"
+#include "encoding/run_windows.h"
 #include "outside/report_lines.h"
 #include "sessions/session_control.h"
 #include "settings/settings_startup.h"

@@ -17,6 +17,7 @@
 #include "base/run_seams.h"
 #include "encoding/encoding_list.h"
 #include "encoding/encoding_run.h"
+#include "encoding/run_windows.h"
 #include "encoding/switch_panel.h"
 #include "settings/settings_form.h"
 #include "settings/settings_startup.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "base/run_seams.h"
+#include "encoding/run_windows.h"
 
 namespace tonvik {
 

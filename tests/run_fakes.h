@@ -19,6 +19,7 @@
 
 #include "base/message_boxes.h"
 #include "base/run_seams.h"
+#include "encoding/run_windows.h"
 #include "outside/encoder_interface.h"
 #include "sessions/session_control.h"
 #include "sessions/stop_flags.h"

@@ -10,6 +10,7 @@
 
 #include "base/message_boxes.h"
 #include "base/run_seams.h"
+#include "encoding/run_windows.h"
 
 namespace tonvik::bench {
 

@@ -24,6 +24,7 @@
 
 #include "cdgrab/form_cd.h"
 #include "encoding/main_form.h"
+#include "encoding/run_windows.h"
 #include "encoding/session_windows.h"
 #include "outside/encoder_interface.h"
 #include "sessions/session_launcher.h"
