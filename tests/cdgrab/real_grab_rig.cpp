@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SessionLauncherOptions besideTheTools() { return LauncherBeside(LEECH_BINARY); }
-
 // The children of this process that `keep` takes, with their stat.
 template <typename Keep>
 std::vector<std::pair<pid_t, ProcStat>> childrenWhere(Keep keep) {
@@ -43,11 +41,11 @@ bool Running(pid_t pid) { return ProcessAlive(pid); }
 
 RealGrabRig::RealGrabRig(const fixtures::ImageSpec& image)
     : image_(image),
-      launcher(messages, besideTheTools()),
+      launcher(messages, LauncherBeside(LEECH_BINARY)),
       encoding({settings, encodingList, launcher, messages, encodeTimer, ui, tones, encodingView}),
       loop({settings, listing, launcher, messages, scanTimer, grabTimer, view, encodingList, encoding}) {
   fixtures::writeImage(image_, dir.path() + "disc");
-  ApplyStartupDefaults(settings, {"l3enc", besideTheTools().exeDir, dir.path() + "mp3/", dir.path() + "tmp/",
+  ApplyStartupDefaults(settings, {"l3enc", LauncherBeside(LEECH_BINARY).exeDir, dir.path() + "mp3/", dir.path() + "tmp/",
                                   this->image() + ".cue"});
   settings.StartDir = dir.path();
   settings.EnvSet.Beep = false;

@@ -16,11 +16,9 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 #include "sessions/program_lookup.h"
-#include "settings/settings_file.h"
 #include "settings/settings_startup.h"
 #include "tests/display_exit/x_server.h"
 #include "tests/display_exit/x_window_close.h"

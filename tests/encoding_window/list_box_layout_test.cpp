@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "encoding/main_form.h"
-#include "settings/settings_file.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/stored_settings.h"

@@ -11,7 +11,6 @@
 
 #include "encoding/main_form.h"
 #include "sessions/session_launcher.h"
-#include "settings/settings_file.h"
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/launcher_beside.h"
 #include "tests/recording_messages.h"

@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include "encoding/main_form.h"
-#include "settings/settings_file.h"
 #include "tests/encoding_window/main_form_fixture.h"
 #include "tests/hostile_text.h"
 #include "tests/recording_messages.h"

@@ -16,7 +16,6 @@
 #include "cdgrab/form_cd.h"
 #include "disc_images.h"
 #include "encoding/main_form.h"
-#include "settings/settings_file.h"
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/recording_messages.h"

@@ -10,10 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 #include "outside/encoder_interface.h"
 #include "tests/l3enc/l3enc_child.h"
@@ -21,10 +19,8 @@
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/run_l3enc.h"
 #include "tests/l3enc/sound_fixtures.h"
-#include "tests/proc_stat.h"
-#include "tests/temp_dir.h"
 #include "tests/stop_mid_write.h"
-#include "tests/wait_until.h"
+#include "tests/temp_dir.h"
 
 namespace tonvik::test {
 namespace {

@@ -108,8 +108,10 @@ TEST_F(PlacedWindows, BothFramesLieOnTheScreenTheCdWindowClearOfTheMainWindow) {
   EXPECT_TRUE(QTest::qWaitFor(placed, kPlacedWaitMs))
       << "CD window's frame " << describe(frame(cd)) << ", main window's " << describe(frame(main))
       << ", screen " << describe(screen_);
-  // What the user sees is what the window manager shows: Qt's idea of the frame agrees.
-  EXPECT_EQ(cd.frameGeometry(), frame(cd).value_or(QRect()));
+  // What the user sees is what the window manager shows: Qt's idea of the
+  // frame agrees, once Qt has read the window manager's last move.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cd.frameGeometry() == frame(cd).value_or(QRect()); }, kPlacedWaitMs))
+      << "Qt's frame " << describe(cd.frameGeometry()) << ", the window manager's " << describe(frame(cd));
 
   if (const QByteArray picture = qgetenv("TONVIK_PLACED_PICTURE"); !picture.isEmpty()) {
     QTest::qWait(500);  // let both windows finish drawing before the picture

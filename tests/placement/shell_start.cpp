@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/settings_file.h"
 #include "settings/settings_startup.h"
 #include "tests/run_fakes.h"
 #include "tests/stored_settings.h"

@@ -3,7 +3,6 @@
 // window manager is ready once it has announced itself on the root window.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <sys/types.h>
 
