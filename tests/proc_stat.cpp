@@ -48,4 +48,20 @@ std::vector<pid_t> AllProcessIds() {
   return ids;
 }
 
+std::vector<std::pair<pid_t, ProcStat>> ProcessesWhere(const std::function<bool(const ProcStat&)>& keep) {
+  std::vector<std::pair<pid_t, ProcStat>> found;
+  for (const pid_t pid : AllProcessIds())
+    if (const auto stat = ReadProcStat(pid); stat && keep(*stat)) found.emplace_back(pid, *stat);
+  return found;
+}
+
+std::vector<pid_t> LiveChildPids() {
+  std::vector<pid_t> live;
+  const pid_t self = ::getpid();
+  for (const auto& [pid, stat] :
+       ProcessesWhere([self](const ProcStat& s) { return s.parent == self && s.state != 'Z' && s.state != 'X'; }))
+    live.push_back(pid);
+  return live;
+}
+
 }  // namespace tonvik::test

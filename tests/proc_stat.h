@@ -3,9 +3,11 @@
 // every process there. A process may go while it is read: nothing then.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace tonvik::test {
@@ -22,5 +24,9 @@ std::optional<ProcStat> ReadProcStat(pid_t pid);
 // Neither gone nor a zombie.
 bool ProcessAlive(pid_t pid);
 std::vector<pid_t> AllProcessIds();
+// The processes whose stat `keep` takes, with that stat.
+std::vector<std::pair<pid_t, ProcStat>> ProcessesWhere(const std::function<bool(const ProcStat&)>& keep);
+// This process's children that are neither gone nor zombies.
+std::vector<pid_t> LiveChildPids();
 
 }  // namespace tonvik::test

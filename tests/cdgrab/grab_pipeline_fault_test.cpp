@@ -14,6 +14,7 @@
 
 #include "real_grab_rig.h"
 #include "tests/l3enc/sound_fixtures.h"
+#include "tests/proc_stat.h"
 #include "tests/wait_until.h"
 
 namespace tonvik {
@@ -145,7 +146,7 @@ TEST(GrabPipelineFaults, TheGrabberKilledMidTrackHandsNothingOn) {
       ASSERT_NE(leech, 0) << "leech was started";
       // Some audio in the part file, the rest still to come.
       std::error_code error;
-      while (Running(leech) && !(fs::file_size(part, error) > 200000 && !error))
+      while (ProcessAlive(leech) && !(fs::file_size(part, error) > 200000 && !error))
         std::this_thread::sleep_for(std::chrono::microseconds(50));
       ::kill(leech, SIGKILL);
       ASSERT_TRUE(rig.untilIdle());

@@ -10,34 +10,22 @@
 namespace tonvik::test {
 namespace fs = std::filesystem;
 
-namespace {
-
-// The children of this process that `keep` takes, with their stat.
-template <typename Keep>
-std::vector<std::pair<pid_t, ProcStat>> childrenWhere(Keep keep) {
-  std::vector<std::pair<pid_t, ProcStat>> found;
-  for (const pid_t pid : AllProcessIds()) {
-    const auto stat = ReadProcStat(pid);
-    if (stat && stat->parent == ::getpid() && keep(*stat)) found.emplace_back(pid, *stat);
-  }
-  return found;
-}
-
-}  // namespace
 
 std::vector<ChildProcess> LiveChildren() {
   std::vector<ChildProcess> live;
-  for (const auto& [pid, stat] : childrenWhere([](const ProcStat& s) { return s.state != 'Z' && s.state != 'X'; }))
+  const pid_t self = ::getpid();
+  for (const auto& [pid, stat] :
+       ProcessesWhere([self](const ProcStat& s) { return s.parent == self && s.state != 'Z' && s.state != 'X'; }))
     live.push_back({pid, stat.name});
   return live;
 }
 
 pid_t ChildNamed(const std::string& name) {
-  const auto found = childrenWhere([&](const ProcStat& s) { return s.name == name; });
+  const pid_t self = ::getpid();
+  const auto found = ProcessesWhere([&](const ProcStat& s) { return s.parent == self && s.name == name; });
   return found.empty() ? 0 : found.front().first;
 }
 
-bool Running(pid_t pid) { return ProcessAlive(pid); }
 
 RealGrabRig::RealGrabRig(const fixtures::ImageSpec& image)
     : image_(image),

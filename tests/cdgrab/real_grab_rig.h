@@ -39,8 +39,6 @@ struct ChildProcess {
 std::vector<ChildProcess> LiveChildren();
 // The child of that name, alive or a zombie not yet reaped; 0 if none.
 pid_t ChildNamed(const std::string& name);
-// Whether the process runs still: neither gone nor a zombie.
-bool Running(pid_t pid);
 
 class RealGrabRig {
 public:

@@ -13,6 +13,7 @@
 #include "encoding/encoding_run.h"
 #include "encoding/list_editing.h"
 #include "tests/encoding/pipeline_fault_fixture.h"
+#include "tests/proc_stat.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
 
@@ -153,7 +154,7 @@ TEST_F(TonvikKilled, TakesItsEncoderAlongAndTheNextRunWorks) {
   ::kill(encoder, SIGCONT);
   ASSERT_TRUE(caught) << "the encoder ended before Tonvik could be killed mid-job";
 
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessRunning(encoder); })) << "l3enc runs on after Tonvik died";
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(encoder); })) << "l3enc runs on after Tonvik died";
   EXPECT_TRUE(fs::exists(input.path));
   EXPECT_FALSE(fs::exists(mp3));
   // Killed outright too, the encoder would have left its part: the next

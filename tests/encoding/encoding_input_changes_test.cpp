@@ -16,6 +16,7 @@
 
 #include "tests/encoding/pipeline_fault_fixture.h"
 #include "tests/l3enc/sound_fixtures.h"
+#include "tests/proc_stat.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
 
@@ -68,7 +69,7 @@ std::size_t dataSizeOffset(const std::string& wav) {
 bool hasOpenOrEnded(pid_t pid, const std::string& path) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
   std::error_code error;
-  if (!ProcessRunning(pid)) return true;
+  if (!ProcessAlive(pid)) return true;
   for (const fs::directory_entry& fd : fs::directory_iterator(fds, error)) {
     std::error_code ignored;
     if (fs::read_symlink(fd.path(), ignored) == fs::path(path)) return true;
@@ -125,7 +126,7 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
   const auto pauseForTheChange = [&] {
     if (c.when == When::MidJob) return StopMidWrite(pid, mp3 + ".part", mp3);
     // Not a step meanwhile: the run hears of the end only at the next one.
-    return WaitUntil([&] { return !ProcessRunning(pid); }, std::chrono::seconds(120));
+    return WaitUntil([&] { return !ProcessAlive(pid); }, std::chrono::seconds(120));
   };
   switch (c.change) {
     case Change::GrowsAsACopy:

@@ -50,14 +50,11 @@ std::set<pid_t> PidsOfSessions::all() const {
 
 std::vector<pid_t> LiveProcessesInGroups(const std::set<pid_t>& groups) {
   std::vector<pid_t> live;
-  for (const pid_t pid : AllProcessIds()) {
-    const auto stat = ReadProcStat(pid);
-    if (stat && stat->state != 'Z' && groups.contains(stat->group)) live.push_back(pid);
-  }
+  for (const auto& [pid, stat] :
+       ProcessesWhere([&](const ProcStat& s) { return s.state != 'Z' && groups.contains(s.group); }))
+    live.push_back(pid);
   return live;
 }
-
-bool ProcessRunning(pid_t pid) { return ProcessAlive(pid); }
 
 PipelineRig::PipelineRig() {
   ::setenv("REAL_L3ENC", L3ENC_PATH, 1);

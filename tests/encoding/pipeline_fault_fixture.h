@@ -62,7 +62,6 @@ private:
 // each session is a group of its own, so this finds a stand-in's children
 // too.
 std::vector<pid_t> LiveProcessesInGroups(const std::set<pid_t>& groups);
-bool ProcessRunning(pid_t pid);
 
 // Everything a run needs, in a fresh directory of its own; plain, so that
 // a forked child can build one of its own as another user.

@@ -32,16 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-// Live children of this process: the encoders a run has left running.
-std::vector<pid_t> liveChildren() {
-  std::vector<pid_t> children;
-  for (const pid_t pid : AllProcessIds()) {
-    const auto stat = ReadProcStat(pid);
-    if (stat && stat->parent == ::getpid() && stat->state != 'Z') children.push_back(pid);
-  }
-  return children;
-}
-
 std::vector<SessionWindow*> shownSessionWindows() {
   std::vector<SessionWindow*> shown;
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -143,7 +133,7 @@ TEST_F(MainFormSessionWindows, ClosingAWindowStopsItsJobAndKeepsItsInput) {
   EXPECT_TRUE(fs::exists(dir.path() + "long.wav"));
   EXPECT_FALSE(fs::exists(dir.path() + "mp3/long.mp3"));
   EXPECT_EQ(form->encodingList().count(), 2u) << "both entries wait for the next run";
-  EXPECT_TRUE(QTest::qWaitFor([] { return liveChildren().empty(); }, 30'000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return LiveChildPids().empty(); }, 30'000));
 }
 
 TEST_F(MainFormSessionWindows, TonvikClosedWithWindowsOpenLeavesNoProcessOfOurs) {
@@ -152,14 +142,14 @@ TEST_F(MainFormSessionWindows, TonvikClosedWithWindowsOpenLeavesNoProcessOfOurs)
     auto form = makeForm(2);
     form->BitBtnRunOnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownSessionWindows().size() == 2; }, 60'000));
-    ASSERT_FALSE(liveChildren().empty());
+    ASSERT_FALSE(LiveChildPids().empty());
     form.reset();
     launcher.StopAllSessions();  // as the shell does once the main window has gone
   }
   EXPECT_TRUE(shownSessionWindows().empty());
   // StopAllSessions leaves to init what outlasts its wait on a busy machine.
-  EXPECT_TRUE(QTest::qWaitFor([] { return liveChildren().empty(); }, 30'000))
-      << ::testing::PrintToString(liveChildren());
+  EXPECT_TRUE(QTest::qWaitFor([] { return LiveChildPids().empty(); }, 30'000))
+      << ::testing::PrintToString(LiveChildPids());
 }
 
 }  // namespace

@@ -88,23 +88,23 @@ bool noTerminalOfOurs() {
 // This process's children, zombies included.
 std::vector<pid_t> ourChildren() {
   std::vector<pid_t> children;
-  for (const pid_t pid : test::AllProcessIds())
-    if (const auto stat = test::ReadProcStat(pid); stat && stat->parent == ::getpid()) children.push_back(pid);
+  const pid_t self = ::getpid();
+  for (const auto& [pid, stat] : test::ProcessesWhere([self](const test::ProcStat& s) { return s.parent == self; }))
+    children.push_back(pid);
   return children;
 }
 
 // Every process in the process group.
 std::set<pid_t> groupOf(pid_t group) {
   std::set<pid_t> members;
-  for (const pid_t pid : test::AllProcessIds())
-    if (const auto stat = test::ReadProcStat(pid); stat && stat->group == group) members.insert(pid);
+  for (const auto& [pid, stat] : test::ProcessesWhere([group](const test::ProcStat& s) { return s.group == group; }))
+    members.insert(pid);
   return members;
 }
 
 bool noZombieChild() {
-  for (const pid_t pid : ourChildren())
-    if (const auto stat = test::ReadProcStat(pid); stat && stat->state == 'Z') return false;
-  return true;
+  const pid_t self = ::getpid();
+  return test::ProcessesWhere([self](const test::ProcStat& s) { return s.parent == self && s.state == 'Z'; }).empty();
 }
 
 class WindowedSession : public ::testing::Test {
