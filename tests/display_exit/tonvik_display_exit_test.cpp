@@ -20,7 +20,7 @@
 
 #include "sessions/program_lookup.h"
 #include "settings/settings_startup.h"
-#include "tests/display_exit/x_server.h"
+#include "tests/x_server.h"
 #include "tests/display_exit/x_window_close.h"
 #include "tests/stored_settings.h"
 #include "tests/temp_dir.h"

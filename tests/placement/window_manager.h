@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "tests/display_exit/x_server.h"
+#include "tests/x_server.h"
 
 namespace tonvik::test {
 

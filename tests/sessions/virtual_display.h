@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "tests/x_server.h"
+
 namespace tonvik::test {
 
 class VirtualDisplay {
@@ -17,16 +19,15 @@ public:
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   // Xvfb runs and takes connections.
-  bool ready() const { return ready_; }
+  bool ready() const { return !server_.display().empty(); }
   // The server's process: a child of the test's own.
-  pid_t serverPid() const { return pid_; }
+  pid_t serverPid() const { return server_.pid(); }
   // Stops the server (SIGSTOP): clients connect, and then wait forever.
-  void hang();
+  void hang() { server_.hang(); }
 
 private:
-  pid_t pid_ = 0;
+  XServer server_{"640x480x24"};
   std::optional<std::string> oldDisplay_;
-  bool ready_ = false;
 };
 
 // A display name with no server behind it.

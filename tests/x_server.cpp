@@ -1,4 +1,4 @@
-#include "tests/display_exit/x_server.h"
+#include "tests/x_server.h"
 
 #include <cerrno>
 #include <chrono>
@@ -43,7 +43,7 @@ std::string readDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
   const auto xvfb = FindProgram("Xvfb", {}, "/usr/bin:/bin");
   if (xvfb.error != 0) {
     why_ = "Xvfb is not installed";
@@ -55,7 +55,7 @@ XServer::XServer() {
     return;
   }
   // Only the writing end, as descriptor 3, goes to Xvfb.
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -77,8 +77,13 @@ XServer::XServer() {
 
 XServer::~XServer() {
   if (!pid_) return;
+  ::kill(pid_, SIGCONT);  // after hang()
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
+}
+
+void XServer::hang() {
+  if (pid_) ::kill(pid_, SIGSTOP);
 }
 
 }  // namespace tonvik::test
