@@ -21,6 +21,8 @@ private:
 };
 
 void WriteFile(const std::string& path, const std::string& contents);
+// Adds to the end of the file, as a program still writing it would.
+void AppendFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);
 
 }  // namespace tonvik::test

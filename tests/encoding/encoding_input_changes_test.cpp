@@ -59,12 +59,6 @@ constexpr double kVictimSeconds = 300;  // a second or two for l3enc: long enoug
 constexpr double kOtherSeconds = 30;
 
 // Offset of the data chunk's size field in a WAV that writeWav made.
-std::size_t dataSizeOffset(const std::string& wav) {
-  const std::size_t data = wav.find("data", 12);
-  EXPECT_NE(data, std::string::npos);
-  return data + 4;
-}
-
 // Whether the process has the file open, or is gone (then it never will).
 bool hasOpenOrEnded(pid_t pid, const std::string& path) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -75,13 +69,6 @@ bool hasOpenOrEnded(pid_t pid, const std::string& path) {
     if (fs::read_symlink(fd.path(), ignored) == fs::path(path)) return true;
   }
   return false;
-}
-
-void append(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-  std::fclose(file);
 }
 
 TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
@@ -97,7 +84,7 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
   }();
   // What the input holds once the test is done with it.
   std::string expected = whole;
-  const std::size_t header = dataSizeOffset(whole) + 4;
+  const std::size_t header = dataSizeField(whole) + 4;
   // The first 100 s of sound: what a copy has written when the job starts.
   const std::size_t firstPart = header + 100 * 44100 * 4;
 
@@ -106,7 +93,7 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
       WriteFile(victim.path, whole.substr(0, firstPart));
       break;
     case Change::GrowsWithOpenLength:
-      expected.replace(dataSizeOffset(whole), 4, "\xff\xff\xff\xff");
+      expected.replace(dataSizeField(whole), 4, "\xff\xff\xff\xff");
       WriteFile(victim.path, expected.substr(0, firstPart));
       victim.seconds = 100;  // what is there when l3enc opens it
       break;
@@ -131,11 +118,11 @@ TEST_P(InputChangedUnderItsJob, IsKeptAndNothingPassesForItsMp3) {
   switch (c.change) {
     case Change::GrowsAsACopy:
       ASSERT_TRUE(WaitUntil([&] { return hasOpenOrEnded(pid, victim.path); }));
-      append(victim.path, whole.substr(firstPart));
+      AppendFile(victim.path, whole.substr(firstPart));
       break;
     case Change::GrowsWithOpenLength:
       ASSERT_TRUE(pauseForTheChange()) << "the job ended before the change";
-      append(victim.path, expected.substr(firstPart));
+      AppendFile(victim.path, expected.substr(firstPart));
       break;
     case Change::ReplacedByRename:
       ASSERT_TRUE(pauseForTheChange()) << "the job ended before the change";

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "outside/encoder_interface.h"
+#include "tests/l3enc/l3enc_outcome.h"
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/run_l3enc.h"
 #include "tests/l3enc/sound_fixtures.h"
@@ -13,8 +14,6 @@
 
 namespace tonvik::test {
 namespace {
-
-const std::string kBannerEnd = std::string(kEncoderBanner) + "\n\n";
 
 constexpr double kSeconds = 1.5;
 constexpr int kMpeg1 = 0, kMpeg2 = 1, kMpeg25 = 2;

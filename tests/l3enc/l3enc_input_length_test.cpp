@@ -25,7 +25,6 @@
 namespace tonvik::test {
 namespace {
 
-const std::string kBannerEnd = std::string(kEncoderBanner) + "\n\n";
 constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr double kSeconds = 3.0;
 constexpr long kFrames = static_cast<long>(kSeconds * 44100);
@@ -36,11 +35,6 @@ std::string wavBytes(const std::string& path, int format = kWav16, double second
 }
 
 // The byte offset of the data chunk's size field.
-std::size_t dataSizeField(const std::string& bytes) {
-  const std::size_t data = bytes.find("data", 12);
-  EXPECT_NE(data, std::string::npos);
-  return data + 4;
-}
 
 void put32(std::string& bytes, std::size_t at, std::uint32_t value, bool bigEndian = false) {
   for (int i = 0; i < 4; ++i) bytes[at + (bigEndian ? 3 - i : i)] = static_cast<char>(value >> (8 * i));

@@ -6,7 +6,12 @@
 #include <map>
 #include <string>
 
+#include "outside/encoder_interface.h"
+
 namespace tonvik::test {
+
+// All that l3enc writes to standard error after a good encode.
+inline const std::string kBannerEnd = std::string(kEncoderBanner) + "\n\n";
 
 void expectOneLineFailure(const std::string& err, const std::string& reason);
 

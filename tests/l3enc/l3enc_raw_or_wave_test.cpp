@@ -86,7 +86,7 @@ TEST_P(RawOrWaveTest, ReadsAWaveByItsHeaderAndAnyOtherFileAsRaw) {
     return;
   }
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, std::string(kEncoderBanner) + "\n\n");
+  EXPECT_EQ(run.err, kBannerEnd);
   const Mp3Contents mp3 = probeMp3(output);
   ASSERT_TRUE(mp3.valid);
   EXPECT_EQ(mp3.channels, c.channels);

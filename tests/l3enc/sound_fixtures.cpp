@@ -41,6 +41,12 @@ void writeWav(const std::string& path, const std::vector<short>& pcm, int channe
   if (sf_writef_short(file.get(), pcm.data(), frames) != frames) throw std::runtime_error("short write " + path);
 }
 
+std::size_t dataSizeField(const std::string& wavBytes) {
+  const std::size_t data = wavBytes.find("data", 12);
+  if (data == std::string::npos) throw std::runtime_error("no data chunk in the WAV");
+  return data + 4;
+}
+
 void writeRaw(const std::string& path, const std::vector<short>& pcm, bool bigEndian) {
   const std::vector<short> bytes = bigEndian ? byteSwapped(pcm) : pcm;
   WriteFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size() * sizeof(short)));

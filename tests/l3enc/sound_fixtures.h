@@ -29,6 +29,9 @@ void writeWav(const std::string& path, const std::vector<short>& pcm, int channe
 std::vector<short> readWavSamples(const std::string& path);
 
 // Little-endian bytes as the machine holds them; swap for big-endian.
+// Where the data chunk's size field lies in a WAV's bytes.
+std::size_t dataSizeField(const std::string& wavBytes);
+
 void writeRaw(const std::string& path, const std::vector<short>& pcm, bool bigEndian = false);
 
 }  // namespace tonvik::test

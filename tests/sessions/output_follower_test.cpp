@@ -28,10 +28,6 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-void append(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::app) << text;
-}
-
 // Truncates the very file (same inode) and writes it anew, as the slot's
 // next job does.
 void rewrite(const std::string& path, const std::string& text) {
@@ -59,45 +55,45 @@ const auto kNothing = [](const std::string&) {};
 
 const FollowCase kCases[] = {
     {"AppendedInPieces",
-     {{[](auto& p) { append(p, "first "); }, "first "},
-      {[](auto& p) { append(p, "second\r 50%"); }, "second\r 50%"},
+     {{[](auto& p) { AppendFile(p, "first "); }, "first "},
+      {[](auto& p) { AppendFile(p, "second\r 50%"); }, "second\r 50%"},
       {kNothing, ""},
-      {[](auto& p) { append(p, "\r100%\n"); }, "\r100%\n"}}},
+      {[](auto& p) { AppendFile(p, "\r100%\n"); }, "\r100%\n"}}},
     {"TruncatedAndRewrittenShorter",
-     {{[](auto& p) { append(p, "job one, a long first line\n"); }, "job one, a long first line\n"},
+     {{[](auto& p) { AppendFile(p, "job one, a long first line\n"); }, "job one, a long first line\n"},
       {[](auto& p) { rewrite(p, "job two\n"); }, "job two\n", true},
-      {[](auto& p) { append(p, "more"); }, "more"}}},
+      {[](auto& p) { AppendFile(p, "more"); }, "more"}}},
     {"TruncatedAndRewrittenLongerBetweenTwoReads",
-     {{[](auto& p) { append(p, "job one\n"); }, "job one\n"},
+     {{[](auto& p) { AppendFile(p, "job one\n"); }, "job one\n"},
       {[](auto& p) { rewrite(p, "job two prints more than one did\n"); },
        "job two prints more than one did\n", true}}},
     {"TruncatedToNothing",
-     {{[](auto& p) { append(p, "job one\n"); }, "job one\n"},
+     {{[](auto& p) { AppendFile(p, "job one\n"); }, "job one\n"},
       {[](auto& p) { rewrite(p, ""); }, "", true},
-      {[](auto& p) { append(p, "job two\n"); }, "job two\n"}}},
+      {[](auto& p) { AppendFile(p, "job two\n"); }, "job two\n"}}},
     {"ReplacedByRename",
-     {{[](auto& p) { append(p, "old file\n"); }, "old file\n"},
+     {{[](auto& p) { AppendFile(p, "old file\n"); }, "old file\n"},
       {[](auto& p) { renameOnto(p, "new file, written elsewhere\n"); }, "new file, written elsewhere\n", true},
-      {[](auto& p) { append(p, "and grown"); }, "and grown"}}},
+      {[](auto& p) { AppendFile(p, "and grown"); }, "and grown"}}},
     {"MissingThenCreated",
      {{kNothing, ""},
       {kNothing, ""},
-      {[](auto& p) { append(p, "at last\n"); }, "at last\n"}}},
+      {[](auto& p) { AppendFile(p, "at last\n"); }, "at last\n"}}},
     {"RemovedThenCreatedAgain",
-     {{[](auto& p) { append(p, "before\n"); }, "before\n"},
+     {{[](auto& p) { AppendFile(p, "before\n"); }, "before\n"},
       {[](auto& p) { fs::remove(p); }, ""},
-      {[](auto& p) { append(p, "after\n"); }, "after\n", true}}},
+      {[](auto& p) { AppendFile(p, "after\n"); }, "after\n", true}}},
     {"MoreThanMaxBytesAtOnce",
-     {{[](auto& p) { append(p, "0123456789"); }, "0123", false, 4},
+     {{[](auto& p) { AppendFile(p, "0123456789"); }, "0123", false, 4},
       {kNothing, "4567", false, 4},
       {kNothing, "89", false, 4},
       {kNothing, "", false, 4},
-      {[](auto& p) { append(p, "ab"); }, "ab", false, 4}}},
+      {[](auto& p) { AppendFile(p, "ab"); }, "ab", false, 4}}},
     {"ADirectoryGivesNothingUntilAFileTakesItsPlace",
      {{[](auto& p) { fs::create_directory(p); }, ""},
       {[](auto& p) {
          fs::remove(p);
-         append(p, "a file now");
+         AppendFile(p, "a file now");
        },
        "a file now"}}},
 };

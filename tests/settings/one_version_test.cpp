@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/settings/settings_form_driver.h"
+#include "tests/temp_dir.h"
 
 namespace tonvik {
 namespace {
@@ -29,13 +30,6 @@ std::string outputOf(const std::string& command) {
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(OneVersion, TheProgramsAnswerTheProjectsVersion) {
   const std::string v = kVersion;
@@ -65,7 +59,7 @@ TEST(OneVersion, TheManualPagesNameIt) {
 
 // AppStream lists the newest release first.
 TEST(OneVersion, TheMetainfosNewestReleaseIsIt) {
-  const std::string text = fileText(METAINFO_FILE);
+  const std::string text = test::ReadFile(METAINFO_FILE);
   std::smatch release;
   ASSERT_TRUE(std::regex_search(text, release, std::regex(R"re(<release version="([^"]*)")re"))) << text;
   EXPECT_EQ(release[1].str(), kVersion);
@@ -73,7 +67,7 @@ TEST(OneVersion, TheMetainfosNewestReleaseIsIt) {
 
 // CPack makes the .deb's Version from this (with the -1 of its release).
 TEST(OneVersion, ThePackageTakesIt) {
-  const std::string text = fileText(CPACK_CONFIG_FILE);
+  const std::string text = test::ReadFile(CPACK_CONFIG_FILE);
   EXPECT_NE(text.find(std::string("set(CPACK_PACKAGE_VERSION \"") + kVersion + "\")"), std::string::npos);
   EXPECT_EQ(text.find("CPACK_DEBIAN_PACKAGE_VERSION"), std::string::npos) << "a version of the package's own";
 }
