@@ -156,10 +156,7 @@ TEST_F(RealEncodingRun, SeveralJobsAtOnceWriteEachMp3FromItsOwnInput) {
     SCOPED_TRACE(c.name);
     ui.runPending();  // the last case's late words on ended sessions
     TempDir caseDir;
-    settings.StartDir = caseDir.path();
-    settings.EnvSet.OutPath = caseDir.path() + "mp3/";
-    settings.EnvSet.DeriveOutPathSlashed();
-    fs::create_directory(settings.EnvSet.OutPath);
+    startIn(caseDir);
     settings.EnvSet.EraseAfterEncoding = true;
     settings.EnvSet.EncoderJobs = 3;
     messages.answerNext(true);
@@ -213,12 +210,6 @@ TEST_F(RealEncodingRun, SeveralJobsAtOnceWriteEachMp3FromItsOwnInput) {
   }
 }
 
-}  // namespace
-}  // namespace tonvik
-
-namespace tonvik {
-namespace {
-
 // What the window's progress row shows of each running job, its entry and
 // its progress file, is that job's own: whenever the file names an input
 // (l3enc's first line does), it names the job's, never the file of an
@@ -228,10 +219,7 @@ TEST_F(RealEncodingRun, EachRunningJobsProgressIsItsOwnEncoders) {
     SCOPED_TRACE(std::to_string(jobs) + " at once");
     ui.runPending();
     TempDir caseDir;
-    settings.StartDir = caseDir.path();
-    settings.EnvSet.OutPath = caseDir.path() + "mp3/";
-    settings.EnvSet.DeriveOutPathSlashed();
-    fs::create_directory(settings.EnvSet.OutPath);
+    startIn(caseDir);
     settings.EnvSet.EncoderJobs = jobs;
     panel.riffInput = true;
     panel.CheckBox1OnClick();
@@ -239,11 +227,7 @@ TEST_F(RealEncodingRun, EachRunningJobsProgressIsItsOwnEncoders) {
 
     const SessionEndsPosted told(launcher, ui, [&](std::uint16_t session) { encoding.sessionEnded(session); });
     std::size_t looked = 0;
-    encoding.BitBtnRunOnClick();
-    ASSERT_TRUE(ui.runNext());
-    ASSERT_TRUE(WaitUntil([&] {
-      ui.runPending();
-      if (timer.isActive()) encoding.TimerCheckOnTimer();
+    runToTheEnd(std::chrono::seconds(120), [&] {
       for (const RunningJob& job : encoding.runningJobs()) {
         const std::string shown = ReadFile(job.progressPath);
         const std::size_t colon = shown.find(": WAVE");
@@ -251,8 +235,7 @@ TEST_F(RealEncodingRun, EachRunningJobsProgressIsItsOwnEncoders) {
         ++looked;
         EXPECT_EQ(shown.substr(0, colon), job.entry) << "the progress file of " << job.entry;
       }
-      return !timer.isActive();
-    }, std::chrono::seconds(120)));
+    });
     EXPECT_GT(looked, 0u) << "never saw a job's progress";
     EXPECT_TRUE(list.empty()) << ::testing::PrintToString(messages.texts());
   }

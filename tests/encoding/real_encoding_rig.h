@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "encoding/encoding_run.h"
 #include "encoding/switch_panel.h"
@@ -23,20 +24,28 @@ namespace tonvik::test {
 class RealEncodingRig : public ::testing::Test {
 protected:
   RealEncodingRig() {
-    settings.StartDir = dir.path();
     settings.EncoderSet.EncoderPath = "l3enc";  // found beside the running program
-    settings.EnvSet.OutPath = dir.path() + "mp3/";
-    settings.EnvSet.DeriveOutPathSlashed();
-    std::filesystem::create_directory(settings.EnvSet.OutPath);
+    startIn(dir);
     panel.MainFormOnActivate(false);
   }
 
-  // Plays the UI thread and the check timer until the run is over.
-  void runToTheEnd(std::chrono::seconds atMost = std::chrono::seconds(180)) {
+  // The run's start directory, with the MP3s in its mp3/.
+  void startIn(const TempDir& startDir) {
+    settings.StartDir = startDir.path();
+    settings.EnvSet.OutPath = startDir.path() + "mp3/";
+    settings.EnvSet.DeriveOutPathSlashed();
+    std::filesystem::create_directory(settings.EnvSet.OutPath);
+  }
+
+  // Plays the UI thread and the check timer until the run is over;
+  // `eachRound` looks at the run after each round.
+  void runToTheEnd(std::chrono::seconds atMost = std::chrono::seconds(180),
+                   const std::function<void()>& eachRound = {}) {
     encoding.BitBtnRunOnClick();
     ASSERT_TRUE(WaitUntil([&] {
       ui.runPending();
       if (timer.isActive()) encoding.TimerCheckOnTimer();
+      if (eachRound) eachRound();
       return !encoding.active();
     }, atMost));
   }
