@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "tests/encoding/pipeline_fault_fixture.h"
@@ -44,11 +45,11 @@ enum class When { MidJob, AfterTheEncoderEnded };
 enum class Outcome { EncoderFails, RunKeepsIt, Either };
 
 struct InputChange {
-  const char* name;
+  std::string name;
   Change change;
   When when;
-  int jobsAtOnce;
   Outcome outcome;
+  int jobsAtOnce = 1;
 };
 
 void PrintTo(const InputChange& c, std::ostream* os) { *os << c.name; }
@@ -179,31 +180,34 @@ using enum Change;
 using enum When;
 using enum Outcome;
 
-const InputChange kInputChanges[] = {
-    {"GrowsAsACopy", GrowsAsACopy, MidJob, 1, EncoderFails},
-    {"GrowsAsACopyBesideOthers", GrowsAsACopy, MidJob, 3, EncoderFails},
-    {"CutShort", CutShort, MidJob, 1, EncoderFails},
-    {"CutShortBesideOthers", CutShort, MidJob, 3, EncoderFails},
-    {"ReplacedByRename", ReplacedByRename, MidJob, 1, RunKeepsIt},
-    {"ReplacedByRenameBesideOthers", ReplacedByRename, MidJob, 3, RunKeepsIt},
-    {"GrowsWithOpenLength", GrowsWithOpenLength, MidJob, 1, Either},
-    {"GrowsWithOpenLengthBesideOthers", GrowsWithOpenLength, MidJob, 3, Either},
-    {"RewrittenInPlace", RewrittenInPlace, MidJob, 1, Either},
-    {"RewrittenInPlaceBesideOthers", RewrittenInPlace, MidJob, 3, Either},
-    {"WrittenToInPlace", WrittenToInPlace, MidJob, 1, Either},
-    {"WrittenToInPlaceBesideOthers", WrittenToInPlace, MidJob, 3, Either},
-    {"ReplacedByRenameOnceEncoded", ReplacedByRename, AfterTheEncoderEnded, 1, RunKeepsIt},
-    {"ReplacedByRenameOnceEncodedBesideOthers", ReplacedByRename, AfterTheEncoderEnded, 3, RunKeepsIt},
-    {"GrowsWithOpenLengthOnceEncoded", GrowsWithOpenLength, AfterTheEncoderEnded, 1, RunKeepsIt},
-    {"GrowsWithOpenLengthOnceEncodedBesideOthers", GrowsWithOpenLength, AfterTheEncoderEnded, 3, RunKeepsIt},
-    {"RewrittenInPlaceOnceEncoded", RewrittenInPlace, AfterTheEncoderEnded, 1, RunKeepsIt},
-    {"RewrittenInPlaceOnceEncodedBesideOthers", RewrittenInPlace, AfterTheEncoderEnded, 3, RunKeepsIt},
-    {"WrittenToInPlaceOnceEncoded", WrittenToInPlace, AfterTheEncoderEnded, 1, RunKeepsIt},
-    {"WrittenToInPlaceOnceEncodedBesideOthers", WrittenToInPlace, AfterTheEncoderEnded, 3, RunKeepsIt},
+const InputChange kChanges[] = {
+    {"GrowsAsACopy", GrowsAsACopy, MidJob, EncoderFails},
+    {"CutShort", CutShort, MidJob, EncoderFails},
+    {"ReplacedByRename", ReplacedByRename, MidJob, RunKeepsIt},
+    {"GrowsWithOpenLength", GrowsWithOpenLength, MidJob, Either},
+    {"RewrittenInPlace", RewrittenInPlace, MidJob, Either},
+    {"WrittenToInPlace", WrittenToInPlace, MidJob, Either},
+    {"ReplacedByRenameOnceEncoded", ReplacedByRename, AfterTheEncoderEnded, RunKeepsIt},
+    {"GrowsWithOpenLengthOnceEncoded", GrowsWithOpenLength, AfterTheEncoderEnded, RunKeepsIt},
+    {"RewrittenInPlaceOnceEncoded", RewrittenInPlace, AfterTheEncoderEnded, RunKeepsIt},
+    {"WrittenToInPlaceOnceEncoded", WrittenToInPlace, AfterTheEncoderEnded, RunKeepsIt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, InputChangedUnderItsJob, ::testing::ValuesIn(kInputChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Each change with its job alone, and beside two others.
+std::vector<InputChange> aloneAndBesideOthers() {
+  std::vector<InputChange> cases;
+  for (const InputChange& change : kChanges) {
+    cases.push_back(change);
+    InputChange beside = change;
+    beside.name += "BesideOthers";
+    beside.jobsAtOnce = 3;
+    cases.push_back(beside);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputChangedUnderItsJob, ::testing::ValuesIn(aloneAndBesideOthers()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tonvik::test
