@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "encoding/main_form.h"
+#include "tests/encoding_window/main_form_fixture.h"
 #include "tests/recording_messages.h"
 #include "tests/run_fakes.h"
 #include "tests/stored_settings.h"
@@ -23,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
-
-DefaultPlaces places() { return {"l3enc", "/usr/lib/tonvik/", "/home/ann/Music/", "/var/tmp/", "/dev/sr0"}; }
 
 // Picks `name` in the open dialog, once its directory is listed, and
 // presses OK; false when the dialog never listed it.
@@ -59,7 +58,7 @@ bool pickInDialog(const std::string& directory, const std::string& name) {
 
 TEST(FileDialogNames, OddUtf8NamesAreListedAndAddedByteForByte) {
   TempDir dir;
-  ASSERT_TRUE(StoreStartSettings(dir.path(), places(), [&](LiveSettings& stored) {
+  ASSERT_TRUE(StoreStartSettings(dir.path(), ExamplePlaces(), [&](LiveSettings& stored) {
     stored.EnvSet.OutPath = dir.path() + "mp3/";
     fs::create_directory(stored.EnvSet.OutPath);
   }));
@@ -71,7 +70,7 @@ TEST(FileDialogNames, OddUtf8NamesAreListedAndAddedByteForByte) {
   RecordingMessages messages;
   ScriptedSessions sessions{messages};
   RecordingTones tones;
-  TMainForm form(MainFormParts{sessions, messages, tones, places(), dir.path(), {}, {}});
+  TMainForm form(MainFormParts{sessions, messages, tones, ExamplePlaces(), dir.path(), {}, {}});
   form.show();
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
