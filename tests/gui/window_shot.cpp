@@ -47,13 +47,15 @@ int usage() {
   return 2;
 }
 
-// Shows the window, waits until it is mapped and painted, saves it, and
-// runs `done` before the window closes.
+// Shows the window, waits until it is mapped and painted, saves it (or
+// the widget `shot` gives, when given), and runs `done` before the window
+// closes.
 bool saveWhenPainted(QWidget& window, const QString& out, const std::function<void()>& show,
-                     const std::function<void()>& done = {}) {
+                     const std::function<void()>& done = {}, const std::function<QWidget*()>& shot = {}) {
   bool saved = false;
   QTimer::singleShot(1200, &window, [&] {
-    saved = window.grab().save(out, "PNG");
+    QWidget* pictured = shot ? shot() : &window;
+    saved = pictured && pictured->grab().save(out, "PNG");
     if (done) done();
     window.close();
     QApplication::quit();
@@ -133,21 +135,7 @@ int mainShot(const QStringList& args) {
   tonvik::TMainForm form(tonvik::MainFormParts{launcher, messages, tones, places, startDir, {}, {}});
   for (const char* name : {"01 - Opening.wav", "02 - A much longer title of a song.wav", "03 - Coda.wav"})
     form.encodingList().append(places.musicDir + "wav/" + name);
-  if (session) {
-    bool saved = false;
-    QTimer::singleShot(1200, &form, [&] {
-      tonvik::SessionWindow* window = form.sessionWindows().window(0);
-      saved = window && window->grab().save(args[2], "PNG");
-      form.MenuItem20OnClick();
-      form.close();
-      QApplication::quit();
-    });
-    form.show();
-    form.BitBtnRunOnClick();
-    QApplication::exec();
-    std::filesystem::remove_all(startDir);
-    return saved ? 0 : 1;
-  }
+  // "session" pictures the first job's session window of the running run.
   const bool saved = saveWhenPainted(
       form, args[2],
       [&] {
@@ -157,7 +145,8 @@ int mainShot(const QStringList& args) {
       },
       [&] {
         if (form.encodingRun().active()) form.MenuItem20OnClick();
-      });
+      },
+      session ? std::function<QWidget*()>([&] { return form.sessionWindows().window(0); }) : nullptr);
   std::filesystem::remove_all(startDir);
   return saved ? 0 : 1;
 }
