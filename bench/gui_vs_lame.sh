@@ -75,35 +75,8 @@ for set in "${sets[@]}"; do
   "$bin/pipeline_bench" wavs "$work/$name" in "$count" "$seconds" >/dev/null
 done
 
-now() { date +%s.%N; }
-seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$repo/bench/encode_timing.sh"
 med() { tr ' ' '\n' <<<"$1" | grep . | median; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-field() { tr ' ' '\n' <<<"$2" | awk -F= -v k="$1" '$1 == k { print $2 }'; }
-
-check_mp3s() {
-  local made
-  made=$(find "$1" -name '*.mp3' -size +0 | wc -l)
-  ((made == $2)) || { echo "$3 made $made of $2 MP3s" >&2; exit 1; }
-}
-
-lame_loop() {
-  local start f
-  start=$(now)
-  for f in "$1"/*.wav; do
-    lame --quiet -b 128 --cbr "$f" "$2/$(basename "$f" .wav).mp3" >/dev/null
-  done
-  seconds_since "$start"
-}
-
-xargs_lame() {
-  local start f
-  start=$(now)
-  for f in "$1"/*.wav; do printf '%s\0%s\0' "$f" "$2/$(basename "$f" .wav).mp3"; done |
-    xargs -0 -n 2 -P "$cores" lame --quiet -b 128 --cbr >/dev/null
-  seconds_since "$start"
-}
 
 gui_run() {
   local line
