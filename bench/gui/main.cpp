@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/gui/window_run.h"
-#include "encoding/encoder_job.h"
+#include "bench/pipeline/bench_files.h"
 
 namespace fs = std::filesystem;
 using namespace tonvik;
@@ -31,12 +31,6 @@ int usage() {
 int fail(const std::string& why) {
   std::cerr << "gui_bench: " << why << "\n";
   return 1;
-}
-
-std::string withSlash(const fs::path& dir) {
-  std::string text = fs::absolute(dir).lexically_normal().string();
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
 }
 
 std::vector<std::string> wavsIn(const fs::path& dir) {
@@ -57,12 +51,7 @@ std::string whatWentWrong(const WindowRunRequest& request, const WindowRunResult
   if (result.encoders != request.wavs.size())
     return std::to_string(result.encoders) + " encoders started for " + std::to_string(request.wavs.size()) +
            " files";
-  for (const std::string& wav : request.wavs) {
-    const std::string mp3 = Mp3PathFor(wav, request.workDir + "mp3/");
-    std::error_code error;
-    if (fs::file_size(mp3, error) == 0 || error) return "no MP3 " + mp3;
-  }
-  return {};
+  return MissingMp3(request.wavs, request.workDir + "mp3/");
 }
 
 }  // namespace
@@ -79,7 +68,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() != 2) return usage();
   try {
-    request.workDir = withSlash(args[0]);
+    request.workDir = DirWithSlash(args[0]);
     fs::create_directories(request.workDir);
     request.wavs = wavsIn(args[1]);
     if (request.wavs.empty()) return fail("no WAVs in " + args[1]);

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "base/platform_places.h"
+#include "bench/pipeline/bench_files.h"
 #include "bench/pipeline/bench_wavs.h"
 #include "bench/pipeline/encoder_spans.h"
 #include "bench/pipeline/list_fill.h"
 #include "bench/pipeline/peak_memory.h"
 #include "bench/pipeline/timed_run.h"
-#include "encoding/encoder_job.h"
 
 namespace fs = std::filesystem;
 using namespace tonvik;
@@ -43,12 +43,6 @@ int fail(const std::string& why) {
   return 1;
 }
 
-std::string withSlash(const fs::path& dir) {
-  std::string text = fs::absolute(dir).lexically_normal().string();
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
-}
-
 int writeWavs(const std::vector<std::string>& args) {
   if (args.size() != 4) return usage();
   fs::create_directories(args[0]);
@@ -68,12 +62,7 @@ std::string whatWentWrong(const PipelineRequest& request, const PipelineResult& 
   if (result.unwatchedEncoders != 0) return "no pidfd for an encoder: cannot time its end";
   for (const EncoderSpan& span : result.encoders)
     if (!span.ended) return "an encoder's end went unnoticed";
-  for (const std::string& wav : request.wavs) {
-    const std::string mp3 = Mp3PathFor(wav, request.workDir + "mp3/");
-    std::error_code error;
-    if (fs::file_size(mp3, error) == 0 || error) return "no MP3 " + mp3;
-  }
-  return {};
+  return MissingMp3(request.wavs, request.workDir + "mp3/");
 }
 
 int encode(int argc, char** argv, std::vector<std::string> args) {
@@ -83,7 +72,7 @@ int encode(int argc, char** argv, std::vector<std::string> args) {
   if (args.size() >= 2 && args[0] == "--l3enc") {
     const fs::path encoder = fs::absolute(args[1]);
     request.encoderPath = encoder.string();
-    request.encoderDir = withSlash(encoder.parent_path());
+    request.encoderDir = DirWithSlash(encoder.parent_path());
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() >= 2 && args[0] == "--jobs") {
@@ -94,7 +83,7 @@ int encode(int argc, char** argv, std::vector<std::string> args) {
   if (args.size() < 2) return usage();
   if (access((request.encoderDir + fs::path(request.encoderPath).filename().string()).c_str(), X_OK) != 0)
     return fail("no l3enc in " + request.encoderDir + ": build it, or give --l3enc PATH");
-  request.workDir = withSlash(args[0]);
+  request.workDir = DirWithSlash(args[0]);
   fs::create_directories(request.workDir);
   for (std::size_t i = 1; i < args.size(); ++i) request.wavs.push_back(fs::absolute(args[i]).string());
 
@@ -122,7 +111,7 @@ int addFiles(const std::vector<std::string>& args) {
   const int count = args.empty() ? kDefaultListFill : std::stoi(args[0]);
   std::string scratch = (fs::temp_directory_path() / "pipeline-bench-XXXXXX").string();
   if (!mkdtemp(scratch.data())) return fail("cannot make a scratch directory");
-  const ListFillResult result = TimeAddingFiles(count, withSlash(scratch) + "in/", withSlash(scratch));
+  const ListFillResult result = TimeAddingFiles(count, DirWithSlash(scratch) + "in/", DirWithSlash(scratch));
   fs::remove_all(scratch);
   if (result.entries != static_cast<std::size_t>(count) || result.messages != 0)
     return fail(std::to_string(count - static_cast<int>(result.entries)) + " of the paths were refused");

@@ -1,28 +1,13 @@
 #include "tests/display_exit/x_window_close.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <string>
 
 #include <xcb/xcb.h>
 
+#include "tests/xcb_reply.h"
+
 namespace tonvik::test {
 namespace {
-
-struct Disconnect {
-  void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-struct Free {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Free>;
-
-xcb_atom_t atom(xcb_connection_t* x, const char* name) {
-  const Reply<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 std::string title(xcb_connection_t* x, xcb_window_t window) {
   const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -32,16 +17,10 @@ std::string title(xcb_connection_t* x, xcb_window_t window) {
                      static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
-bool mapped(xcb_connection_t* x, xcb_window_t window) {
-  const Reply<xcb_get_window_attributes_reply_t> reply(
-      xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr));
-  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 }  // namespace
 
 bool CloseWindowTitled(const std::string& display, const std::string& titlePrefix) {
-  const std::unique_ptr<xcb_connection_t, Disconnect> x(xcb_connect(display.c_str(), nullptr));
+  const XcbConnection x(xcb_connect(display.c_str(), nullptr));
   if (!x || xcb_connection_has_error(x.get())) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
   const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), screen->root), nullptr));
@@ -50,13 +29,13 @@ bool CloseWindowTitled(const std::string& display, const std::string& titlePrefi
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
     const xcb_window_t window = children[i];
-    if (!mapped(x.get(), window) || !title(x.get(), window).starts_with(titlePrefix)) continue;
+    if (!Viewable(x.get(), window) || !title(x.get(), window).starts_with(titlePrefix)) continue;
     xcb_client_message_event_t close{};
     close.response_type = XCB_CLIENT_MESSAGE;
     close.format = 32;
     close.window = window;
-    close.type = atom(x.get(), "WM_PROTOCOLS");
-    close.data.data32[0] = atom(x.get(), "WM_DELETE_WINDOW");
+    close.type = Atom(x.get(), "WM_PROTOCOLS");
+    close.data.data32[0] = Atom(x.get(), "WM_DELETE_WINDOW");
     close.data.data32[1] = XCB_CURRENT_TIME;
     // Checked: a message only flushed before the disconnect was seen
     // never to arrive, so wait until the server has carried it out.

@@ -16,6 +16,7 @@
 #include "encoding/main_form.h"
 #include "tests/placement/shell_start.h"
 #include "tests/placement/window_manager.h"
+#include "tests/xcb_reply.h"
 
 namespace tonvik {
 namespace {
@@ -32,27 +33,15 @@ std::string gSkipReason;
 std::optional<QRect> frameOf(xcb_connection_t* x, xcb_window_t client) {
   xcb_window_t top = client;
   for (;;) {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, top), nullptr);
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, top), nullptr));
     if (!tree) return std::nullopt;
-    const bool atRoot = tree->parent == tree->root;
-    const xcb_window_t parent = tree->parent;
-    free(tree);
-    if (atRoot) break;
-    top = parent;
+    if (tree->parent == tree->root) break;
+    top = tree->parent;
   }
-  if (top == client) return std::nullopt;
-  xcb_get_window_attributes_reply_t* attributes =
-      xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, top), nullptr);
-  const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-  free(attributes);
-  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, top), nullptr);
-  if (!g || !viewable) {
-    free(g);
-    return std::nullopt;
-  }
-  const QRect frame(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
-  free(g);
-  return frame;
+  if (top == client || !Viewable(x, top)) return std::nullopt;
+  const Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x, xcb_get_geometry(x, top), nullptr));
+  if (!g) return std::nullopt;
+  return QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
 }
 
 std::string describe(const std::optional<QRect>& r) {

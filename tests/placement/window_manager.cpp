@@ -11,6 +11,7 @@
 
 #include "sessions/program_lookup.h"
 #include "tests/wait_until.h"
+#include "tests/xcb_reply.h"
 
 extern char** environ;
 
@@ -20,23 +21,14 @@ namespace {
 // True once a window manager has set _NET_SUPPORTING_WM_CHECK on the root
 // window, which openbox does when it has taken over the screen.
 bool managerAnnounced(const std::string& display) {
-  xcb_connection_t* x = xcb_connect(display.c_str(), nullptr);
-  bool announced = false;
-  if (!xcb_connection_has_error(x)) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, sizeof name - 1, name), nullptr);
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-      xcb_get_property_reply_t* property = xcb_get_property_reply(
-          x, xcb_get_property(x, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-      announced = property && xcb_get_property_value_length(property) == 4;
-      free(property);
-    }
-    free(atom);
-  }
-  xcb_disconnect(x);
-  return announced;
+  const XcbConnection x(xcb_connect(display.c_str(), nullptr));
+  if (xcb_connection_has_error(x.get())) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
+  const xcb_atom_t check = Atom(x.get(), "_NET_SUPPORTING_WM_CHECK", true);
+  if (check == XCB_ATOM_NONE) return false;
+  const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+      x.get(), xcb_get_property(x.get(), 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  return property && xcb_get_property_value_length(property.get()) == 4;
 }
 
 }  // namespace
