@@ -5,14 +5,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 #include "sessions/program_lookup.h"
-
-extern char** environ;
+#include "tests/spawn.h"
 
 namespace tonvik::test {
 namespace {
@@ -55,17 +52,11 @@ XServer::XServer(const std::string& screen) {
     return;
   }
   // Only the writing end, as descriptor 3, goes to Xvfb.
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&pid_, xvfb.path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = Spawn()
+             .dup(ends[1], 3)
+             .open(1, "/dev/null", O_WRONLY)
+             .open(2, "/dev/null", O_WRONLY)
+             .start(xvfb.path, {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen});
   ::close(ends[1]);
   if (pid_) {
     const std::string number = readDisplayNumber(ends[0]);

@@ -13,24 +13,25 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
 #include "sessions/program_lookup.h"
 #include "settings/settings_startup.h"
-#include "tests/x_server.h"
 #include "tests/display_exit/x_window_close.h"
+#include "tests/spawn.h"
 #include "tests/stored_settings.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
+#include "tests/x_server.h"
 
 namespace tonvik {
 namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::Spawn;
 using test::StoreStartSettings;
 using test::TempDir;
 using test::WaitUntil;
@@ -93,26 +94,15 @@ protected:
 
   // False when it could not be started.
   bool start(std::vector<std::string> args) {
-    std::vector<std::string> env = environment();
-    std::vector<char*> argv, envp;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, (dir.path() + "start").c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const std::string program = args.front();
     // A group of its own, so a failed test takes down the bus with it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = Spawn()
+               .chdir(dir.path() + "start")
+               .open(0, "/dev/null", O_RDONLY)
+               .open(1, log(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+               .dup(1, 2)
+               .ownGroup()
+               .start(program, std::move(args), environment());
     return pid_ > 0;
   }
 

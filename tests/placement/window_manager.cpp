@@ -3,13 +3,13 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
 
 #include <xcb/xcb.h>
 
 #include "sessions/program_lookup.h"
+#include "tests/spawn.h"
 #include "tests/wait_until.h"
 #include "tests/xcb_reply.h"
 
@@ -46,20 +46,10 @@ WindowManagedDisplay::WindowManagedDisplay() {
   std::vector<std::string> env = {"DISPLAY=" + server_.display()};
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {"openbox", "--sm-disable"};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&managerPid_, openbox.path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-    managerPid_ = 0;
-  posix_spawn_file_actions_destroy(&actions);
+  managerPid_ = Spawn()
+                    .open(1, "/dev/null", O_WRONLY)
+                    .open(2, "/dev/null", O_WRONLY)
+                    .start(openbox.path, {"openbox", "--sm-disable"}, env);
   if (!managerPid_) {
     why_ = "openbox did not start";
     return;

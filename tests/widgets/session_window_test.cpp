@@ -6,7 +6,6 @@
 #include "sessions/session_window.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -27,9 +26,8 @@
 
 #include "tests/l3enc/run_l3enc.h"
 #include "tests/l3enc/sound_fixtures.h"
+#include "tests/spawn.h"
 #include "tests/temp_dir.h"
-
-extern char** environ;
 
 namespace tonvik {
 namespace {
@@ -46,16 +44,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs
 // /bin/sh -c script, with its standard output going to `outPath` (created
 // or truncated, as the slot's next job does); waits for its end.
 void runShell(const std::string& script, const std::string& outPath) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> args = {"/bin/sh", "-c", script};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = Spawn().open(1, outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644).start("/bin/sh", {"/bin/sh", "-c", script});
+  ASSERT_GT(pid, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
