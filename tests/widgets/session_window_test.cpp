@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,7 @@ TEST(SessionWindow, ShowsL3encsRedrawsInPlace) {
   // l3enc's 200 ms redraws.
   writeWav(input, tone(44100, 2, 150.0), 2, 44100);
   const std::string output = dir.path() + "l3enc.out";
-  std::ofstream(output).flush();
+  WriteFile(output, "");
   SessionWindow window;
   window.carry("Compressing file: song.wav", output, false, false);
 
@@ -231,7 +230,7 @@ TEST(SessionWindow, ClosingByTheUserIsToldOnceAndFinishIsNot) {
   EXPECT_TRUE(window.isMaximized());
 
   // Output the timer has not had time to read yet shows all the same.
-  std::ofstream(output, std::ios::app) << "last words\n";
+  AppendFile(output, "last words\n");
   window.finish();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(closed, 1);
@@ -252,8 +251,7 @@ TEST(SessionWindow, KeepsTheLast1000LinesOfAProgramThatPrints5000) {
 
   // Scrolled up by the user, the view stays where it is as output comes.
   text->verticalScrollBar()->setValue(10);
-  runShell("echo more", output + ".x");
-  std::ofstream(output, std::ios::app) << ReadFile(output + ".x");
+  AppendFile(output, "more\n");
   ASSERT_TRUE(waitFor([&] { return shown(window).endsWith("more\n"); }));
   EXPECT_EQ(text->verticalScrollBar()->value(), 10);
   window.finish();
