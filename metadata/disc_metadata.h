@@ -1,0 +1,57 @@
+// What is known of a disc and its tracks, whichever source said it: the
+// names the CD window shows and lets the user edit, the tags each grabbed
+// track carries, and the MusicBrainz IDs that let Picard and beets match
+// the files later. Plain data.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tonvik {
+
+// The table of contents as the services want it: offsets and lead-out in
+// MSF frames (sector + 150), one offset per track from first to last.
+struct DiscTableOfContents {
+  int firstTrack = 0;
+  int lastTrack = 0;
+  long leadOut = 0;
+  std::vector<long> offsets;
+  std::vector<bool> audio;  // per track, as offsets
+
+  int trackCount() const { return lastTrack >= firstTrack ? lastTrack - firstTrack + 1 : 0; }
+};
+
+struct TrackMetadata {
+  std::string title;
+  std::string artist;          // empty: the album artist's
+  std::string recordingId;     // MusicBrainz recording (UFID)
+  std::string releaseTrackId;  // MusicBrainz track on the release
+  std::string artistId;        // MusicBrainz, of the track's first credited artist
+
+  bool operator==(const TrackMetadata&) const = default;
+};
+
+struct DiscMetadata {
+  std::string albumArtist;
+  std::string albumTitle;
+  std::string year;  // four digits or empty
+  std::string genre;
+  std::string releaseId;      // MusicBrainz release
+  std::string albumArtistId;  // MusicBrainz, of the release's first credited artist
+  int discNumber = 0;         // 0: unknown (a one-disc release says 1 of 1)
+  int discCount = 0;
+  std::map<int, TrackMetadata> tracks;  // by track number on the disc
+
+  bool operator==(const DiscMetadata&) const = default;
+};
+
+// What the grabber says of the disc itself (`leech DRIVE ids`).
+struct DiscFacts {
+  std::string musicBrainzDiscId;
+  std::string freedbDiscId;
+  DiscTableOfContents toc;
+  DiscMetadata cdText;  // album and track names from CD-Text, no IDs
+};
+
+}  // namespace tonvik
