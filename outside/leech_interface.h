@@ -1,6 +1,7 @@
 // What Tonvik passes to the CD grabber and what it relies on from it:
-// "DRIVE toc", "DRIVE I", "DRIVE D" and "DRIVE t N PREFIX OPTIONS", with
-// standard output and standard error redirected into the start directory.
+// "DRIVE toc", "DRIVE I", "DRIVE D", "DRIVE ids" and "DRIVE t N PREFIX
+// OPTIONS [--tag KEY=VALUE ...]", with standard output and standard error
+// redirected into the start directory.
 #pragma once
 
 namespace tonvik {
@@ -14,6 +15,11 @@ inline constexpr const char* kLeechTocRequest = "toc";
 inline constexpr const char* kLeechDriveRequest = "I";
 inline constexpr const char* kLeechDiscRequest = "D";
 inline constexpr const char* kLeechTrackRequest = "t";
+// One line of JSON: the disc IDs, the table of contents and the CD-Text.
+inline constexpr const char* kLeechIdsRequest = "ids";
+
+// A grab's tag: "--tag" and "KEY=VALUE" as two arguments, after the options.
+inline constexpr const char* kLeechTagOption = "--tag";
 
 // The listing of "toc": one title line that Tonvik skips, then this many
 // header lines, then one line per track from track 1, no line repeated.

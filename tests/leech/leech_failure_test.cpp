@@ -73,6 +73,15 @@ const FailureCase kCases[] = {
     {"UnknownFormat", {"@tones.cue", "t", "1", "%T", "-Fmp3"}, 2, "unknown output format"},
     {"UnknownRequest", {"@tones.cue", "x"}, 2, "unknown request \"x\""},
     {"NoPrefix", {"@tones.cue", "t", "1"}, 2, "no output prefix"},
+    {"IdsOfNoSuchImage", {"/nonexistent/disc.cue", "ids"}, 1, "no such device or disc image: /nonexistent/disc.cue"},
+    {"IdsOfNoDiscImage", {"@notes.txt", "ids"}, 1, "neither a CD drive nor a disc image"},
+    {"IdsWithAnArgument", {"@tones.cue", "ids", "x"}, 2, "unexpected argument \"x\" after ids"},
+    {"TagUnknownKey", {"@tones.cue", "t", "1", "%T", "--tag", "composer=Bach"}, 2, "unknown key \"composer\""},
+    {"TagKeyInCapitals", {"@tones.cue", "t", "1", "%T", "--tag", "TITLE=x"}, 2, "unknown key \"TITLE\""},
+    {"TagWithoutEquals", {"@tones.cue", "t", "1", "%T", "--tag", "title"}, 2, "no \"=\" between the key and the value"},
+    {"TagWithoutValue", {"@tones.cue", "t", "1", "%T", "-a", "--tag"}, 2, "--tag: no KEY=VALUE given after it"},
+    {"TagInsideAnOptionString", {"@tones.cue", "t", "1", "%T", " -a --tag title=x"}, 2, "arguments of their own"},
+    {"TagBeforeThePrefix", {"@tones.cue", "t", "1", "--tag", "title=x"}, 2, "unknown option \"title=x\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Failure, testing::ValuesIn(kCases),

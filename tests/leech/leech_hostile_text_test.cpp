@@ -2,12 +2,14 @@
 // DEL and C1 controls in an image's sheet. The disc description leech
 // prints (read by hand in a terminal, and by Tonvik line by line) shows
 // each as U+FFFD and keeps the readable rest, non-ASCII text included; the
-// grabbed WAV's INFO tags keep the text as the sheet holds it. Each case
+// grabbed WAV's INFO tags keep the text as the sheet holds it, and so does
+// the JSON of `ids`, which is well-formed UTF-8 whatever the sheet. Each case
 // is put in a cue sheet and in a .toc, as the disc's title and performer
 // and track 1's title.
 #include "leech_run.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <tuple>
@@ -123,6 +125,18 @@ TEST_P(HostileCdText, GrabbedWavTagsKeepTheTextAsStored) {
   EXPECT_EQ(tags.title, text().tagged);
   EXPECT_EQ(tags.artist, text().tagged);
   EXPECT_EQ(tags.album, text().tagged);
+}
+
+TEST_P(HostileCdText, IdsJsonIsUtf8AndKeepsTheTextAsStored) {
+  const LeechRun run = runLeech({sheet(), "ids"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // nlohmann refuses a string that is not well-formed UTF-8.
+  const nlohmann::json ids = nlohmann::json::parse(run.out);
+  const nlohmann::json& cdText = ids.at("cdtext");
+  EXPECT_EQ(cdText.at("album").value("title", ""), text().tagged);
+  EXPECT_EQ(cdText.at("album").value("performer", ""), text().tagged);
+  EXPECT_EQ(cdText.at("tracks").at("1").value("title", ""), text().tagged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileCdText,

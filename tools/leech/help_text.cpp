@@ -6,7 +6,9 @@ std::string helpText() {
   return R"(Usage: leech DRIVE toc          table of contents
        leech DRIVE I            description of the drive
        leech DRIVE D            description of the disc (CD-Text, disc IDs)
-       leech DRIVE t N PREFIX [options]
+       leech DRIVE ids          disc IDs, table of contents and CD-Text as
+                                one line of JSON
+       leech DRIVE t N PREFIX [options] [--tag KEY=VALUE ...]
                                 grab track N to PREFIX_0N.wav (N below 10)
                                 or PREFIX_N.wav (N from 10)
        leech --help | --version
@@ -44,6 +46,18 @@ Grab options, the number written right after the letter (-b27):
   -wN    buffer in kB for one low-level read: a read transfers at most
          N*1024/2352 sectors, so -w caps -b (-w64: 27 sectors; at least
          -w5, 2 sectors)                                          default 64
+
+  --tag KEY=VALUE
+         a tag for the WAV, "--tag" and KEY=VALUE as two arguments; may
+         repeat, the last value of a key wins; an empty VALUE is none.
+         Keys: title artist album albumartist tracknumber (N or N/M)
+         discnumber (N or N/M) date genre musicbrainz_albumid
+         musicbrainz_artistid musicbrainz_albumartistid
+         musicbrainz_releasetrackid musicbrainz_trackid (the recording)
+         musicbrainz_discid. CD-Text fills title, artist and album where
+         no --tag gave them. The WAV gets LIST/INFO (title, artist, album,
+         tracknumber, date, genre) and an "ID3 " chunk with an ID3v2.4 tag
+         of every field; -Fraw gets no tags.
 
 Paranoia reads in passes of 1200 sectors, cdio-paranoia's default, as
 cd-paranoia does; no option changes that (see leech.inf).

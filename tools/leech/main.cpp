@@ -2,6 +2,7 @@
 // image through libcdio and cdio-paranoia. Tonvik runs it once per request
 // and judges success by an empty standard error, so nothing but a failure is
 // ever written there.
+#include "tools/leech/disc_ids_json.h"
 #include "tools/leech/disc_info.h"
 #include "tools/leech/disc_source.h"
 #include "tools/leech/disc_toc.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
       return 0;
     case leech::Request::DiscInfo:
       leech::printDiscInfo(*source, *toc, stdout);
+      return 0;
+    case leech::Request::Ids:
+      if (!leech::printDiscIdsJson(*source, *toc, stdout, error)) return failWith(error);
       return 0;
     case leech::Request::Track: {
       const leech::GrabResult result =

@@ -1,7 +1,9 @@
 // Parsing of the grabber's command line. Options are written as Tonvik writes
 // them, the number glued to the letter ("-b27"); an argument may also carry
 // several options separated by blanks (" -a -d1"), so that the option string
-// works whether a caller splits it into words or passes it whole.
+// works whether a caller splits it into words or passes it whole. A tag is
+// the exception: "--tag" and its KEY=VALUE are two arguments of their own,
+// the value taken whole, blanks and all.
 #include "tools/leech/options.h"
 
 #include "outside/leech_interface.h"
@@ -77,6 +79,8 @@ std::string applyOption(const std::string& word, GrabOptions& options) {
       return {};
     }
   }
+  if (word == tonvik::kLeechTagOption)
+    return "--tag and its KEY=VALUE must be arguments of their own, not words of another";
   return "unknown option \"" + word + "\"";
 }
 
@@ -101,15 +105,16 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   const std::string& request = args[1];
 
   if (request == tonvik::kLeechTocRequest || request == tonvik::kLeechDriveRequest ||
-      request == tonvik::kLeechDiscRequest) {
+      request == tonvik::kLeechDiscRequest || request == tonvik::kLeechIdsRequest) {
     if (args.size() > 2) return fail("unexpected argument \"" + args[2] + "\" after " + request);
     command.request = request == tonvik::kLeechTocRequest     ? Request::Toc
                       : request == tonvik::kLeechDriveRequest ? Request::DriveInfo
-                                                              : Request::DiscInfo;
+                      : request == tonvik::kLeechDiscRequest  ? Request::DiscInfo
+                                                              : Request::Ids;
     return ParseResult{command, {}};
   }
   if (request != tonvik::kLeechTrackRequest)
-    return fail("unknown request \"" + request + "\" (known: toc, I, D, t)");
+    return fail("unknown request \"" + request + "\" (known: toc, I, D, ids, t)");
 
   command.request = Request::Track;
   if (args.size() < 3) return fail("t: no track number given");
@@ -121,6 +126,12 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   command.prefix = args[3];
 
   for (size_t i = 4; i < args.size(); ++i) {
+    if (args[i] == tonvik::kLeechTagOption) {
+      if (i + 1 == args.size()) return fail("--tag: no KEY=VALUE given after it");
+      if (std::string error = setTagFromArgument(args[++i], command.options.tags); !error.empty())
+        return fail(error);
+      continue;
+    }
     std::istringstream words(args[i]);
     std::string word;
     // A blank argument (an empty option string) asks for nothing.

@@ -1,7 +1,9 @@
-// The grabber's command line: `leech DRIVE toc|I|D`, `leech DRIVE t N PREFIX
-// [options]`, `--help`, `--version`. main() parses it once; a usage error
+// The grabber's command line: `leech DRIVE toc|I|D|ids`, `leech DRIVE t N
+// PREFIX [options] [--tag KEY=VALUE ...]`, `--help`, `--version`. main() parses it once; a usage error
 // comes back as text for standard error, never as an exception.
 #pragma once
+
+#include "tools/leech/track_tags.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@
 
 namespace leech {
 
-enum class Request { Toc, DriveInfo, DiscInfo, Track, Help, Version };
+enum class Request { Toc, DriveInfo, DiscInfo, Ids, Track, Help, Version };
 
 // What the grab options ask for. The defaults are those Tonvik writes with
 // its own default settings, so a grab without options behaves the same.
@@ -24,6 +26,7 @@ struct GrabOptions {
   int jitterMatch = 3;             // -mN
   int jitterRetries = 9;           // -jN
   int bufferKb = 64;               // -wN
+  TrackTags tags;                  // --tag KEY=VALUE, as given
 };
 
 struct Command {

@@ -1,6 +1,8 @@
 #include "tools/leech/output_file.h"
 
 #include "outside/part_name.h"
+#include "tools/leech/id3_tag.h"
+#include "tools/leech/riff_chunk.h"
 #include "tools/leech/stop_signals.h"
 
 #include <fcntl.h>
@@ -65,15 +67,19 @@ std::string trackFileName(const std::string& prefix, int track, bool raw) {
   return prefix + (track < 10 ? "_0" : "_") + std::to_string(track) + (raw ? ".raw" : ".wav");
 }
 
-TrackFile::TrackFile(std::string finalName, tonvik::UniqueFd fd, SndfileHandle file)
+TrackFile::TrackFile(std::string finalName, tonvik::UniqueFd fd, SndfileHandle file,
+                     std::string id3Tag)
     : finalName_(std::move(finalName)),
       partName_(partNameFor(finalName_)),
       fd_(std::move(fd)),
-      file_(std::move(file)) {}
+      file_(std::move(file)),
+      id3Tag_(std::move(id3Tag)) {}
 
 std::unique_ptr<TrackFile> TrackFile::create(const std::string& finalName, bool raw,
                                              const TrackTags& tags, std::string& error) {
   if (!nameFits(finalName, error)) return nullptr;
+  // Rendered before the part file exists, so nothing can leave it behind.
+  std::string id3Tag = raw ? std::string() : renderId3Tag(tags);
   const std::string partName = partNameFor(finalName);
   SF_INFO info{};
   info.samplerate = 44100;
@@ -108,11 +114,14 @@ std::unique_ptr<TrackFile> TrackFile::create(const std::string& finalName, bool 
         {SF_STR_ARTIST, &tags.artist},
         {SF_STR_ALBUM, &tags.album},
         {SF_STR_TRACKNUMBER, &tags.trackNumber},
+        {SF_STR_DATE, &tags.date},
+        {SF_STR_GENRE, &tags.genre},
     };
     for (const auto& [kind, value] : strings)
       if (!value->empty()) sf_set_string(file.get(), kind, value->c_str());
   }
-  return std::unique_ptr<TrackFile>(new TrackFile(finalName, std::move(fd), std::move(file)));
+  return std::unique_ptr<TrackFile>(
+      new TrackFile(finalName, std::move(fd), std::move(file), std::move(id3Tag)));
 }
 
 TrackFile::~TrackFile() {
@@ -148,6 +157,15 @@ bool TrackFile::commit(std::string& error) {
   if (closed != 0) {
     error = "cannot finish " + partName_ + ": " + sf_error_number(closed);
     return false;
+  }
+  // After libsndfile is done with the file: it rewrites its header on
+  // closing, and knows nothing of a chunk behind the audio.
+  if (!id3Tag_.empty()) {
+    std::string reason;
+    if (!appendRiffChunk(fd_.get(), "ID3 ", id3Tag_, reason)) {
+      error = "cannot write " + partName_ + ": " + reason;
+      return false;
+    }
   }
   // Without the sync a crash soon after the rename can leave the track's
   // name on an empty or short file on some file systems.

@@ -9,6 +9,7 @@
 #include "tools/leech/output_file.h"
 #include "tools/leech/paranoia_reader.h"
 #include "tools/leech/stop_signals.h"
+#include "tools/leech/track_tags.h"
 
 #include <cstdio>
 
@@ -28,17 +29,6 @@ std::string stretchText(const SectorStretch& stretch) {
              : "sectors " + std::to_string(stretch.first) + " to " + std::to_string(stretch.last);
 }
 
-TrackTags tagsFor(const CdText& text, int track) {
-  TrackTags tags;
-  if (!text.present) return tags;
-  tags.title = text.trackField(track, "TITLE");
-  tags.artist = text.trackField(track, "PERFORMER");
-  if (tags.artist.empty()) tags.artist = text.discField("PERFORMER");
-  tags.album = text.discField("TITLE");
-  tags.trackNumber = std::to_string(track);
-  return tags;
-}
-
 }  // namespace
 
 GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
@@ -54,7 +44,8 @@ GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
   std::string error;
   const std::string finalName = trackFileName(prefix, track, options.raw);
   std::unique_ptr<TrackFile> file = TrackFile::create(
-      finalName, options.raw, tagsFor(readCdText(source.cdio.get(), toc), track), error);
+      finalName, options.raw, tagsForTrack(options.tags, readCdText(source.cdio.get(), toc), track),
+      error);
   if (!file) return failed(track, error);
 
   std::unique_ptr<ParanoiaReader> reader =

@@ -29,4 +29,23 @@ size_t utf8SequenceAt(const std::string& text, size_t i, unsigned& code) {
   return length;
 }
 
+std::string wellFormedUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    unsigned code = 0;
+    const size_t length = utf8SequenceAt(text, i, code);
+    if (length == 0) {
+      // One byte at a time, so that what follows a broken sequence is read
+      // afresh, as terminalText() does.
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(text, i, length);
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace leech

@@ -12,4 +12,9 @@ namespace leech {
 // when there is none.
 size_t utf8SequenceAt(const std::string& text, size_t i, unsigned& code);
 
+// text with each byte that starts no well-formed sequence replaced by
+// U+FFFD, controls and all else kept: for JSON and ID3 text frames, which
+// must be UTF-8 but may carry whatever characters the disc has.
+std::string wellFormedUtf8(const std::string& text);
+
 }  // namespace leech
