@@ -9,9 +9,9 @@ namespace tonvik {
 
 // Fills each empty field of `into` (album, IDs, each track's fields) from
 // `from`, and adds the tracks `into` lacks. The disc's number and count go
-// together: both are taken when `into` has no number, and the count alone
-// only when it does not contradict `into`'s number (a count below it would
-// belong to another release).
+// together: `from`'s number is taken when `into` has none (with its count
+// when `into` has none either), and its count alone only when it does not
+// contradict `into`'s number (a count below it is another release's).
 void FillEmpty(DiscMetadata& into, const DiscMetadata& from);
 
 }  // namespace tonvik
