@@ -379,10 +379,10 @@ void TSettingsForm::Button4OnClick() {
 void TSettingsForm::showLookUpOnline() {
   // With the lookups off the servers and the contact are not used; the
   // naming pattern still is, from the disc's own CD-Text.
-  for (QWidget* online : {static_cast<QWidget*>(ui_->EditMusicBrainzServer), static_cast<QWidget*>(ui_->EditGnuDbServer),
-                          static_cast<QWidget*>(ui_->EditCoverArtServer), static_cast<QWidget*>(ui_->EditContact),
-                          static_cast<QWidget*>(ui_->LabelMusicBrainzServer), static_cast<QWidget*>(ui_->LabelGnuDbServer),
-                          static_cast<QWidget*>(ui_->LabelCoverArtServer), static_cast<QWidget*>(ui_->LabelContact)})
+  QWidget* const onlineOnly[] = {ui_->EditMusicBrainzServer,  ui_->EditGnuDbServer,  ui_->EditCoverArtServer,
+                                 ui_->EditContact,            ui_->LabelMusicBrainzServer, ui_->LabelGnuDbServer,
+                                 ui_->LabelCoverArtServer,    ui_->LabelContact};
+  for (QWidget* online : onlineOnly)
     online->setEnabled(ui_->CheckBoxLookUpOnline->isChecked());
 }
 

@@ -1,6 +1,7 @@
-// The four settings records that every window and loop reads and writes in
+// The settings records that every window and loop reads and writes in
 // place: encoder program and switches, how the encoder runs, the grabber's
-// settings with its run state, and the bit rate with the running encoder.
+// settings with its run state, how discs are looked up and named, and the
+// bit rate with the running encoder.
 // Plain data on the UI thread; only the encoder start touches it elsewhere.
 #pragma once
 
