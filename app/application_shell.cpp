@@ -82,7 +82,7 @@ ApplicationShell::ApplicationShell(ShellOptions options) {
                                                      TSettingsForm& dialog = main.settingsForm();
                                                      LiveSettings& live = main.settings();
                                                      dialog.ShowSettings(page, live.EncoderSet, live.EnvSet,
-                                                                         live.LeechSet);
+                                                                         live.LeechSet, live.DiscSet);
                                                    }});
   // One picture for all three windows, as the desktop's menu shows it.
   formCD_->setWindowIcon(main.windowIcon());

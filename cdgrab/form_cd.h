@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "cdgrab/grab_loop.h"
+#include "settings/settings_pages.h"
 #include "cdgrab/track_listing.h"
 #include "widgets/qt_run_timer.h"
 #include "widgets/qt_ui_thread.h"
@@ -72,10 +73,10 @@ public:
   void MenuItem10OnClick() { loop_.MenuItem10OnClick(); }
   void MenuItem11OnClick() { loop_.MenuItem11OnClick(); }
   void RadioButtonAllTracksOnClick() { loop_.RadioButtonAllTracksOnClick(); }
-  void MenuItem6OnClick() { openSettings(0); }  // "General"
-  void MenuItem7OnClick() { openSettings(1); }  // "Leech"
-  void MenuItem8OnClick() { openSettings(2); }  // "Paths"
-  void MenuItem9OnClick() { openSettings(3); }  // "About"
+  void MenuItem6OnClick() { openSettings(kGeneralPage); }
+  void MenuItem7OnClick() { openSettings(kLeechPage); }
+  void MenuItem8OnClick() { openSettings(kPathsPage); }
+  void MenuItem9OnClick() { openSettings(kAboutPage); }
 
 protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -7,16 +7,13 @@
 
 namespace tonvik {
 
-std::string Mp3PathFor(const std::string& entry, const std::string& outDir) {
-  return outDir + SplitPath(entry).name + ".mp3";
-}
-
 EncoderJob BuildEncoderJob(const std::string& entry, TEncoderSet& encoder, const TEnvSet& env,
-                           const TRunParam& run, const std::string& startDir, int slot) {
+                           const TRunParam& run, const std::string& startDir, int slot,
+                           const EntryOutput& output) {
   const SplitPathResult split = SplitPath(entry);
   EncoderJob job;
   job.switches = GETSWITCHES(encoder, run);
-  job.outputPath = Mp3PathFor(entry, env.OutPathSlashed);
+  job.outputPath = Mp3PathOf(entry, output, env.OutPathSlashed);
   const std::string report = startDir + EncoderReportFileName(slot);
   job.reportPath = report;
   job.progressPath = startDir + EncoderProgressFileName(slot);
@@ -25,10 +22,17 @@ EncoderJob BuildEncoderJob(const std::string& entry, TEncoderSet& encoder, const
   // file than "take1" on Linux.
   job.command.program = encoder.EncoderPath;
   job.command.args = EncoderArguments(entry, job.outputPath, job.switches);
+  // The picture is a path from outside: two argv elements, never words
+  // split out of a text.
+  std::string pictureText;
+  if (!output.picture.empty()) {
+    job.command.args.insert(job.command.args.end(), {kPictureOption, output.picture});
+    pictureText = std::string(" ") + kPictureOption + " " + output.picture;
+  }
   job.command.stderrFile = report;
   job.command.stdoutCopyFile = job.progressPath;
-  job.command.text =
-      "/C " + encoder.EncoderPath + " " + entry + " " + job.outputPath + job.switches + " 2>" + report;
+  job.command.text = "/C " + encoder.EncoderPath + " " + entry + " " + job.outputPath + job.switches + pictureText +
+                     " 2>" + report;
   job.title = "Compressing file: " + split.name + "." + split.extension;
   return job;
 }

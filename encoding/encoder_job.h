@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "encoding/entry_output.h"
 #include "sessions/session_command.h"
 #include "settings/settings_model.h"
 
@@ -19,14 +20,13 @@ struct EncoderJob {
   std::string progressPath;  // a copy of its standard output
 };
 
-// The output is OutPathSlashed + the entry's name up to its first dot +
-// ".mp3"; the encoder's standard error goes to StartDir + "stderr.tmp"
-// (for the job in `slot` of several at once, that slot's report file), a
-// copy of its standard output to the slot's progress file.
+// The output is the entry's own MP3 path, or OutPathSlashed + the entry's
+// name up to its first dot + ".mp3"; a cover picture adds "--picture FILE"
+// after the switches. The encoder's standard error goes to StartDir +
+// "stderr.tmp" (for the job in `slot` of several at once, that slot's
+// report file), a copy of its standard output to the slot's progress file.
 EncoderJob BuildEncoderJob(const std::string& entry, TEncoderSet& encoder, const TEnvSet& env,
-                           const TRunParam& run, const std::string& startDir, int slot = 0);
-
-// OutPath + name + ".mp3": where an entry's MP3 will be written.
-std::string Mp3PathFor(const std::string& entry, const std::string& outDir);
+                           const TRunParam& run, const std::string& startDir, int slot = 0,
+                           const EntryOutput& output = {});
 
 }  // namespace tonvik

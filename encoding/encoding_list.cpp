@@ -1,6 +1,7 @@
 #include "encoding/encoding_list.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "sessions/split_path.h"
 
@@ -27,19 +28,41 @@ void EncodingList::countOut(Counts& counts, const std::string& key) {
   if (found != counts.end() && --found->second == 0) counts.erase(found);
 }
 
-EntryId EncodingList::append(std::string path) {
+void EncodingList::countMp3(const Entry& entry, bool in) {
+  const bool ownPath = !entry.output.mp3Path.empty();
+  Counts& counts = ownPath ? mp3PathCounts_ : mp3NameCounts_;
+  const std::string key = ownPath ? Mp3Key(entry.output.mp3Path) : SplitPath(entry.path).name;
+  if (in)
+    countIn(counts, key);
+  else
+    countOut(counts, key);
+}
+
+bool EncodingList::encodesTo(const std::string& mp3Path, const std::string& outDir) const {
+  if (hasMp3Path(mp3Path)) return true;
+  // The file name less ".mp3" is the only name whose MP3 in the output
+  // directory this can be.
+  const std::string key = Mp3Key(mp3Path);
+  const std::string file = std::filesystem::path(key).filename().string();
+  constexpr std::string_view kSuffix = ".mp3";
+  if (!file.ends_with(kSuffix)) return false;
+  const std::string name = file.substr(0, file.size() - kSuffix.size());
+  return hasMp3Name(name) && Mp3Key(Mp3PathFor(name, outDir)) == key;
+}
+
+EntryId EncodingList::append(std::string path, EntryOutput output) {
   const EntryId id = nextId_++;
   countIn(pathCounts_, path);
-  countIn(mp3NameCounts_, SplitPath(path).name);
-  entries_.push_back({std::move(path), id, false});
+  entries_.push_back({std::move(path), std::move(output), id, false});
+  countMp3(entries_.back(), true);
   changed({ListChange::Kind::Appended, entries_.size() - 1});
   return id;
 }
 
 void EncodingList::remove(std::size_t index) {
-  const std::string& path = entries_.at(index).path;
-  countOut(pathCounts_, path);
-  countOut(mp3NameCounts_, SplitPath(path).name);
+  const Entry& entry = entries_.at(index);
+  countOut(pathCounts_, entry.path);
+  countMp3(entry, false);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
   changed({ListChange::Kind::Removed, index});
 }
@@ -49,6 +72,7 @@ void EncodingList::removeAll() {
   entries_.clear();
   pathCounts_.clear();
   mp3NameCounts_.clear();
+  mp3PathCounts_.clear();
   changed({ListChange::Kind::RemovedAll, 0});
 }
 

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "encoding/entry_output.h"
+
 namespace tonvik {
 
 using EntryId = std::uint64_t;
@@ -30,15 +32,21 @@ public:
   std::size_t count() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   const std::string& entry(std::size_t index) const { return entries_.at(index).path; }
+  const EntryOutput& outputAt(std::size_t index) const { return entries_.at(index).output; }
   std::vector<std::string> paths() const;
   EntryId idAt(std::size_t index) const { return entries_.at(index).id; }
   std::optional<std::size_t> indexOf(EntryId id) const;
   bool contains(const std::string& path) const { return pathCounts_.contains(path); }
-  // Whether an entry's name up to its first dot, the name its MP3 takes
-  // (Mp3PathFor), is `mp3Name`.
+  // Whether an entry without an MP3 path of its own has `mp3Name` as its
+  // name up to its first dot, the name its MP3 takes (Mp3PathFor).
   bool hasMp3Name(const std::string& mp3Name) const { return mp3NameCounts_.contains(mp3Name); }
+  // Whether an entry's MP3 path of its own names the file `mp3Path` does.
+  bool hasMp3Path(const std::string& mp3Path) const { return mp3PathCounts_.contains(Mp3Key(mp3Path)); }
+  // Whether some entry is encoded to `mp3Path`, by a path of its own or by
+  // its name in `outDir`; answered from the counts, without a walk.
+  bool encodesTo(const std::string& mp3Path, const std::string& outDir) const;
 
-  EntryId append(std::string path);
+  EntryId append(std::string path, EntryOutput output = {});
   void remove(std::size_t index);
   void removeAll();
 
@@ -54,19 +62,24 @@ public:
 private:
   struct Entry {
     std::string path;
+    EntryOutput output;
     EntryId id;
     bool selected;
   };
   using Counts = std::unordered_map<std::string, std::size_t>;
   static void countIn(Counts& counts, const std::string& key);
   static void countOut(Counts& counts, const std::string& key);
+  // An entry's MP3 is counted by its own path when it has one, else by
+  // its name, since the output directory may change while it waits.
+  void countMp3(const Entry& entry, bool in);
   void changed(ListChange change);
 
   std::vector<Entry> entries_;
-  // How many entries have each path and each MP3 name, so an add is
-  // checked against the list without walking it.
+  // How many entries have each path, each MP3 name and each MP3 path of
+  // their own (by Mp3Key), so an add is checked without walking the list.
   Counts pathCounts_;
   Counts mp3NameCounts_;
+  Counts mp3PathCounts_;
   ListChange lastChange_;
   EntryId nextId_ = 1;
   std::function<void()> onChanged_;

@@ -10,6 +10,7 @@
 #include "base/short_string.h"
 #include "encoding/encoder_job.h"
 #include "encoding/failure_report.h"
+#include "encoding/mp3_directory.h"
 #include "outside/encoder_interface.h"
 #include "outside/part_name.h"
 #include "sessions/stop_flags.h"
@@ -21,10 +22,6 @@ namespace {
 // to know it by, short enough to leave room for what the encoder said.
 constexpr std::size_t kAddedPathLength = 80;
 
-// "mp3//a.mp3" and "mp3/./a.mp3" are one file.
-std::string sameFileKey(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
-}
 
 }  // namespace
 
@@ -68,6 +65,12 @@ void EncodingRun::BitBtnRunOnClick() {
     return;
   }
   if (!askAboutErasing()) return;
+  if (const auto why = makeMp3Directory(0)) {
+    // Nothing has started: the run ends before its first job, which stays.
+    RunStopped = true;
+    p_.messages.Inform(*why);
+    return;
+  }
   p_.view.DISABLEUI();
   for (std::size_t i = 0; i < p_.list.count(); ++i) p_.list.setSelected(i, false);
   jobs_.clear();
@@ -142,9 +145,10 @@ EncodingRun::PreparedJob EncodingRun::prepareJob(std::size_t index) {
   job.entry = p_.list.idAt(index);
   job.slot = freeSlot();
   job.entryText = p_.list.entry(index);
-  PreparedJob prepared{BuildEncoderJob(job.entryText, s.EncoderSet, s.EnvSet, s.RunParam, s.StartDir, job.slot),
+  PreparedJob prepared{BuildEncoderJob(job.entryText, s.EncoderSet, s.EnvSet, s.RunParam, s.StartDir, job.slot,
+                                       p_.list.outputAt(index)),
                        s.EnvSet.FullScreen, s.EnvSet.Background, s.EnvSet.LowPriority};
-  job.mp3Key = sameFileKey(prepared.job.outputPath);
+  job.mp3Key = Mp3Key(prepared.job.outputPath);
   job.outputPath = prepared.job.outputPath;
   job.partPath = partPathFor(job.outputPath);
   job.inputBefore = StampOf(job.entryText);
@@ -158,6 +162,13 @@ EncodingRun::PreparedJob EncodingRun::prepareJob(std::size_t index) {
   encoderSwitches_ = prepared.job.switches;
   jobs_.push_back(std::move(job));
   return prepared;
+}
+
+std::optional<std::string> EncodingRun::makeMp3Directory(std::size_t index) const {
+  const std::string& entry = p_.list.entry(index);
+  const std::string mp3 = Mp3PathOf(entry, p_.list.outputAt(index), p_.settings.EnvSet.OutPathSlashed);
+  if (auto why = MakeMp3Directory(mp3)) return CutShortString("Cannot encode " + entry + ": " + *why);
+  return std::nullopt;
 }
 
 std::uint16_t EncodingRun::launch(const PreparedJob& prepared) {
@@ -176,8 +187,8 @@ void EncodingRun::fillSlots() {
 
 bool EncodingRun::StartJob(std::size_t index) {
   const std::string entry = p_.list.entry(index);
-  const std::string mp3 = Mp3PathFor(entry, p_.settings.EnvSet.OutPathSlashed);
-  const std::string mp3Key = sameFileKey(mp3);
+  const std::string mp3 = Mp3PathOf(entry, p_.list.outputAt(index), p_.settings.EnvSet.OutPathSlashed);
+  const std::string mp3Key = Mp3Key(mp3);
   if (const auto earlier = writtenThisRun_.find(mp3Key); earlier != writtenThisRun_.end()) {
     // Two entries named alike up to their first dot: encoding this one
     // would replace the MP3 of one that may already be erased. It stays
@@ -189,6 +200,12 @@ bool EncodingRun::StartJob(std::size_t index) {
   // A running job writes that MP3 just now: this entry waits for it to
   // end, and is then refused as above.
   if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.mp3Key == mp3Key; })) return false;
+  if (auto why = makeMp3Directory(index)) {
+    // The entry stays on the list with its input, for a run once the
+    // folder can be made.
+    failRun(std::move(*why));
+    return false;
+  }
   const PreparedJob prepared = prepareJob(index);
   launching_ = true;
   stopWhenLaunched_ = false;

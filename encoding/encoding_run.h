@@ -141,6 +141,9 @@ private:
   bool holdsEntry(EntryId entry) const;
   int freeSlot() const;
   PreparedJob prepareJob(std::size_t index);
+  // Makes the folder of the entry's MP3 when it is missing; why not, or
+  // nothing.
+  std::optional<std::string> makeMp3Directory(std::size_t index) const;
   // Starts the prepared job's session; safe off the UI thread.
   std::uint16_t launch(const PreparedJob& prepared);
   void jobLaunched(std::uint16_t session, bool firstJob);

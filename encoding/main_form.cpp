@@ -391,7 +391,7 @@ void TMainForm::MenuItem20OnClick() { run_->MenuItem20OnClick(); }
 void TMainForm::MenuItem21OnClick() { run_->MenuItem21OnClick(); }
 
 void TMainForm::showSettings(int page) {
-  settingsForm_->ShowSettings(page, settings_.EncoderSet, settings_.EnvSet, settings_.LeechSet);
+  settingsForm_->ShowSettings(page, settings_.EncoderSet, settings_.EnvSet, settings_.LeechSet, settings_.DiscSet);
 }
 void TMainForm::MenuItem6OnClick() { showSettings(kGeneralPage); }
 void TMainForm::MenuItem14OnClick() { showSettings(kLeechPage); }

@@ -20,8 +20,9 @@ std::string readAndSave(const std::string& text) {
   TEncoderSet encoder;
   TEnvSet env;
   TLeechSet leech;
-  ReadIniText(text, encoder, env, leech);
-  return IniFileText(encoder, env, leech);
+  TDiscSet disc;
+  ReadIniText(text, encoder, env, leech, disc);
+  return IniFileText(encoder, env, leech, disc);
 }
 
 // Every reading of a line, in turn, and the number rule on every line.
@@ -57,7 +58,8 @@ void readFromTheFile(const std::uint8_t* data, std::size_t size, const std::stri
   TEncoderSet encoder;
   TEnvSet env;
   TLeechSet leech;
-  if (!READINI(startDir, encoder, env, leech) || IniFileText(encoder, env, leech) != saved) std::abort();
+  TDiscSet disc;
+  if (!READINI(startDir, encoder, env, leech, disc) || IniFileText(encoder, env, leech, disc) != saved) std::abort();
 }
 
 }  // namespace

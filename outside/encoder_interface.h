@@ -30,4 +30,9 @@ inline constexpr const char* kBitrateSwitch = " -br ";
 inline constexpr const char* kCrcSwitch = " -crc";
 inline constexpr const char* kSwapSwitch = " -tfs";
 
+// After the switches, when the MP3 is to carry a cover: "--picture" and
+// the picture's path, as two arguments. The encoder notes a picture it
+// cannot use and makes the MP3 without it.
+inline constexpr const char* kPictureOption = "--picture";
+
 }  // namespace tonvik

@@ -1,8 +1,10 @@
-// tonvik.ini in the start directory: 21 lines, no keys. Line 1 belongs to
+// tonvik.ini in the start directory: 27 lines, no keys. Line 1 belongs to
 // the encoder record, lines 2 to 7 to the environment record, lines 8 to 20
 // to the grabber record, line 21 (encoder jobs at once) to the environment
-// record again; a file of 20 lines reads as one job at a time. Read once at start-up; written by the settings
-// dialog's "Save", from its working copies. UI thread only.
+// record again, lines 22 to 27 to the disc record. A file of 20 lines reads
+// as one job at a time, one of 21 with the disc record's defaults. Read
+// once at start-up; written by the settings dialog's "Save", from its
+// working copies. UI thread only.
 #pragma once
 
 #include <string>
@@ -15,17 +17,19 @@ inline constexpr const char* kIniFileName = "tonvik.ini";
 
 std::string IniFilePath(const std::string& startDir);
 
-// The file's text for these three records, CR LF after every line.
-std::string IniFileText(const TEncoderSet& encoder, const TEnvSet& env, const TLeechSet& leech);
+// The file's text for these four records, CR LF after every line.
+std::string IniFileText(const TEncoderSet& encoder, const TEnvSet& env, const TLeechSet& leech,
+                        const TDiscSet& disc);
 
 // Reads the file's text into the records; a short text reads its missing
-// lines as empty. OutPathSlashed follows the OutPath just read.
-void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
+// lines as empty (the disc record's as its defaults). OutPathSlashed
+// follows the OutPath just read.
+void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech, TDiscSet& disc);
 
 // Loads the file into the given records: false, and nothing shown, when
 // the file cannot be opened or read or is not a regular file (a named
 // pipe there must not hang start-up). A short file still succeeds.
-bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
+bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech, TDiscSet& disc);
 
 struct IniWriteResult {
   bool ok = true;
@@ -36,6 +40,6 @@ struct IniWriteResult {
 // to its target, all at once wherever the directory allows it, and never
 // into anything but a regular file. The error says what went wrong.
 IniWriteResult WRITEINI(const std::string& startDir, const TEncoderSet& encoder, const TEnvSet& env,
-                        const TLeechSet& leech);
+                        const TLeechSet& leech, const TDiscSet& disc);
 
 }  // namespace tonvik

@@ -12,6 +12,7 @@
 
 #include "base/message_boxes.h"
 #include "base/optical_drives.h"
+#include "base/short_string.h"
 #include "settings/chosen_paths.h"
 #include "settings/drive_choices.h"
 #include "settings/encoder_jobs.h"
@@ -22,8 +23,6 @@
 namespace tonvik {
 namespace {
 
-constexpr int kPageCount = 4;
-constexpr int kPathsPageIndex = 2;
 
 QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string toPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
@@ -81,6 +80,10 @@ TSettingsForm::TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsF
       palette.setBrush(group, QPalette::Base, palette.brush(group, QPalette::Window));
     path->setPalette(palette);
   }
+  QString fields;
+  for (const char* field : kNamePatternFields) fields += (fields.isEmpty() ? "" : " ") + QString("%%1%").arg(field);
+  ui_->LabelNamePatternFields->setText(QStringLiteral("Fields for a pattern: ") + fields +
+                                       QStringLiteral(". A \"/\" makes a folder. Empty: base name and track number."));
   showTrackBars();
   bindControls();
 }
@@ -109,6 +112,13 @@ void TSettingsForm::bindControls() {
   connect(ui_->CheckBoxRawOutput, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxRawOutputOnClick);
   connect(ui_->DriveComboBox1, &QComboBox::activated, this, &TSettingsForm::DriveComboBox1OnChange);
   connect(ui_->Notebook, &QTabWidget::currentChanged, this, &TSettingsForm::NotebookOnChange);
+  connect(ui_->CheckBoxLookUpOnline, &QCheckBox::toggled, this, &TSettingsForm::CheckBoxLookUpOnlineOnClick);
+  connect(ui_->EditMusicBrainzServer, &QLineEdit::editingFinished, this,
+          &TSettingsForm::EditMusicBrainzServerOnExit);
+  connect(ui_->EditGnuDbServer, &QLineEdit::editingFinished, this, &TSettingsForm::EditGnuDbServerOnExit);
+  connect(ui_->EditCoverArtServer, &QLineEdit::editingFinished, this, &TSettingsForm::EditCoverArtServerOnExit);
+  connect(ui_->EditContact, &QLineEdit::textEdited, this, &TSettingsForm::EditContactOnChange);
+  connect(ui_->EditNamePattern, &QLineEdit::textEdited, this, &TSettingsForm::EditNamePatternOnChange);
   connect(ui_->TrackBar1, &QSlider::valueChanged, this, &TSettingsForm::TrackBar1OnChange);
   connect(ui_->TrackBar2, &QSlider::valueChanged, this, &TSettingsForm::TrackBar2OnChange);
   connect(ui_->TrackBar3, &QSlider::valueChanged, this, &TSettingsForm::TrackBar3OnChange);
@@ -118,15 +128,19 @@ void TSettingsForm::bindControls() {
   connect(ui_->TrackBar7, &QSlider::valueChanged, this, &TSettingsForm::TrackBar7OnChange);
 }
 
-bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech) {
+bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech, TDiscSet& disc) {
   if (working_) return false;  // already open: a modal dialog opens once
   working_ = std::make_unique<WorkingCopies>();
   encoder.CopyTo(working_->encoder);
   env.CopyTo(working_->env);
   leech.CopyTo(working_->leech);
+  disc.CopyTo(working_->disc);
   drivesFound_ = seams_.listDrives();
+  // Save and Use Now take what the server fields show, so they show the
+  // working copy from the start, whichever page opens.
+  fillDiscs();
 
-  page = std::clamp(page, 0, kPageCount - 1);
+  page = std::clamp(page, 0, kSettingsPageCount - 1);
   if (ui_->Notebook->currentIndex() == page)
     fillPage(page);
   else
@@ -137,12 +151,15 @@ bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, T
     working_->encoder.CopyTo(encoder);
     working_->env.CopyTo(env);
     working_->leech.CopyTo(leech);
+    working_->disc.CopyTo(disc);
   }
   working_.reset();
   return accepted;
 }
 
-void TSettingsForm::ShowSettings(int page) { ShowSettings(page, live_.EncoderSet, live_.EnvSet, live_.LeechSet); }
+void TSettingsForm::ShowSettings(int page) {
+  ShowSettings(page, live_.EncoderSet, live_.EnvSet, live_.LeechSet, live_.DiscSet);
+}
 
 void TSettingsForm::setOnlySaveCloses(bool onlySave) {
   onlySaveCloses_ = onlySave;
@@ -151,7 +168,7 @@ void TSettingsForm::setOnlySaveCloses(bool onlySave) {
 }
 
 IniWriteResult TSettingsForm::WRITEINI() const {
-  return tonvik::WRITEINI(live_.StartDir, working_->encoder, working_->env, working_->leech);
+  return tonvik::WRITEINI(live_.StartDir, working_->encoder, working_->env, working_->leech, working_->disc);
 }
 
 void TSettingsForm::showEvent(QShowEvent* event) {
@@ -174,7 +191,7 @@ void TSettingsForm::changeEvent(QEvent* event) {
 // ---- the buttons below the notebook
 
 void TSettingsForm::Button1OnClick() {
-  if (!working_) return;
+  if (!working_ || !takeServerEdits()) return;
   FillGapsForSave(working_->encoder, working_->env, working_->leech, places_);
   showPathGaps();
   const IniWriteResult written = WRITEINI();
@@ -188,7 +205,7 @@ void TSettingsForm::Button1OnClick() {
 }
 
 void TSettingsForm::Button7OnClick() {
-  if (!working_) return;
+  if (!working_ || !takeServerEdits()) return;
   FillGapsForUseNow(working_->encoder, working_->env, places_);
   showPathGaps();
   accept();
@@ -211,7 +228,8 @@ void TSettingsForm::fillPage(int page) {
   switch (page) {
     case kGeneralPage: fillGeneral(); break;
     case kLeechPage: fillLeech(); break;
-    case kPathsPageIndex: fillPaths(); break;
+    case kPathsPage: fillPaths(); break;
+    case kDiscsPage: fillDiscs(); break;
     default: break;  // "About" shows nothing of the settings
   }
 }
@@ -265,6 +283,19 @@ void TSettingsForm::fillPaths() {
   ui_->Edit4->setText(fromPath(working_->leech.LeechPath));
   ui_->Edit5->setText(fromPath(working_->env.OutPath));
   ui_->Edit6->setText(fromPath(working_->leech.TempPath));
+}
+
+void TSettingsForm::fillDiscs() {
+  const TDiscSet& disc = working_->disc;
+  const QSignalBlocker b1(ui_->CheckBoxLookUpOnline);
+  ui_->CheckBoxLookUpOnline->setChecked(disc.LookUpOnline);
+  // Text from the file goes in as it is: fromStdString keeps any UTF-8.
+  ui_->EditMusicBrainzServer->setText(QString::fromStdString(disc.MusicBrainzServer));
+  ui_->EditGnuDbServer->setText(QString::fromStdString(disc.GnuDbServer));
+  ui_->EditCoverArtServer->setText(QString::fromStdString(disc.CoverArtServer));
+  ui_->EditContact->setText(QString::fromStdString(disc.Contact));
+  ui_->EditNamePattern->setText(QString::fromStdString(disc.NamePattern));
+  showLookUpOnline();
 }
 
 // ---- "General"
@@ -341,6 +372,69 @@ void TSettingsForm::Button4OnClick() {
   const int code = seams_.startHelpViewer ? seams_.startHelpViewer(LeechManualPath(working_->leech.LeechPath)) : ENOSYS;
   if (code != 0)
     seams_.messages->Inform("Error - Something went wrong with Leech Help!\n\rError Code: " + std::to_string(code));
+}
+
+// ---- "Discs"
+
+void TSettingsForm::showLookUpOnline() {
+  // With the lookups off the servers and the contact are not used; the
+  // naming pattern still is, from the disc's own CD-Text.
+  QWidget* const onlineOnly[] = {ui_->EditMusicBrainzServer,  ui_->EditGnuDbServer,  ui_->EditCoverArtServer,
+                                 ui_->EditContact,            ui_->LabelMusicBrainzServer, ui_->LabelGnuDbServer,
+                                 ui_->LabelCoverArtServer,    ui_->LabelContact};
+  for (QWidget* online : onlineOnly)
+    online->setEnabled(ui_->CheckBoxLookUpOnline->isChecked());
+}
+
+void TSettingsForm::CheckBoxLookUpOnlineOnClick() {
+  if (working_) working_->disc.LookUpOnline = ui_->CheckBoxLookUpOnline->isChecked();
+  showLookUpOnline();
+}
+
+void TSettingsForm::EditContactOnChange() {
+  if (working_) working_->disc.Contact = ui_->EditContact->text().toStdString();
+}
+
+void TSettingsForm::EditNamePatternOnChange() {
+  if (working_) working_->disc.NamePattern = ui_->EditNamePattern->text().toStdString();
+}
+
+namespace {
+
+struct ServerField {
+  QLineEdit* edit;
+  std::string* field;
+  const char* name;
+};
+
+}  // namespace
+
+bool TSettingsForm::ServerEditOnExit(DiscServer server) {
+  if (!working_) return true;
+  const ServerField fields[] = {{ui_->EditMusicBrainzServer, &working_->disc.MusicBrainzServer, "MusicBrainz"},
+                                {ui_->EditGnuDbServer, &working_->disc.GnuDbServer, "GnuDB"},
+                                {ui_->EditCoverArtServer, &working_->disc.CoverArtServer, "Cover Art Archive"}};
+  const ServerField& f = fields[static_cast<int>(server)];
+  const std::string typed = f.edit->text().trimmed().toStdString();
+  if (typed == *f.field) return true;
+  if (IsServerUrl(typed)) {
+    *f.field = typed;
+    f.edit->setText(QString::fromStdString(typed));
+    return true;
+  }
+  // Put back first: the box runs the event loop, and leaving the field
+  // for it must not ask again.
+  f.edit->setText(QString::fromStdString(*f.field));
+  seams_.messages->Inform(CutShortString(std::string(f.name) + " server \"" + typed +
+                                         "\" is no server address: it must begin with http:// or https://!"));
+  return false;
+}
+
+bool TSettingsForm::takeServerEdits() {
+  bool allTaken = true;
+  for (const DiscServer server : {DiscServer::MusicBrainz, DiscServer::GnuDb, DiscServer::CoverArt})
+    allTaken = ServerEditOnExit(server) && allTaken;
+  return allTaken;
 }
 
 // ---- "Paths"

@@ -1,5 +1,5 @@
-// The settings dialog: a modal notebook of four pages ("General", "Leech",
-// "Paths", "About") over working copies of the three stored records, copied
+// The settings dialog: a modal notebook of five pages ("General", "Leech",
+// "Paths", "Discs", "About"; settings_pages.h) over working copies of the four stored records, copied
 // back only when the user accepts with "Save" (which also writes
 // tonvik.ini) or "Use Now". One window serves every opening, from start-up
 // to exit; the decisions live in the core (track-bar rules, path texts, gap
@@ -16,6 +16,7 @@
 #include "base/platform_places.h"
 #include "settings/leech_track_bars.h"
 #include "settings/settings_file.h"
+#include "settings/settings_pages.h"
 #include "settings/settings_startup.h"
 
 namespace Ui {
@@ -38,10 +39,6 @@ struct SettingsFormSeams {
   std::function<std::vector<std::string>()> listDrives;
 };
 
-inline constexpr int kGeneralPage = 0;
-inline constexpr int kLeechPage = 1;
-inline constexpr int kAboutPage = 3;
-
 class TSettingsForm : public QDialog, public FirstRunDialog {
   Q_OBJECT
 
@@ -51,10 +48,10 @@ public:
   TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsFormSeams seams, QWidget* parent = nullptr);
   ~TSettingsForm() override;
 
-  // Opens the dialog modally on `page` over copies of the three records;
+  // Opens the dialog modally on `page` over copies of the four records;
   // true when it closed with OK, and then the records hold what was
   // accepted. Otherwise they are untouched.
-  bool ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech);
+  bool ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech, TDiscSet& disc);
 
   // FirstRunDialog: the start-up's opening, over the live records.
   void setOnlySaveCloses(bool onlySave) override;
@@ -82,6 +79,14 @@ public:
   void CheckBoxRawOutputOnClick();
   void DriveComboBox1OnChange(int index);
   void NotebookOnChange(int page);
+  void CheckBoxLookUpOnlineOnClick();
+  // A server field left (or Return pressed in it): taken when it is an
+  // http:// or https:// address, else refused with a box and put back.
+  void EditMusicBrainzServerOnExit() { ServerEditOnExit(DiscServer::MusicBrainz); }
+  void EditGnuDbServerOnExit() { ServerEditOnExit(DiscServer::GnuDb); }
+  void EditCoverArtServerOnExit() { ServerEditOnExit(DiscServer::CoverArt); }
+  void EditContactOnChange();
+  void EditNamePatternOnChange();
   void TrackBar1OnChange(int position) { TrackBarOnChange(LeechBar::SpinUpDelay, position); }
   void TrackBar2OnChange(int position) { TrackBarOnChange(LeechBar::SectorBurst, position); }
   void TrackBar3OnChange(int position) { TrackBarOnChange(LeechBar::SectorRetry, position); }
@@ -99,7 +104,9 @@ private:
     TEncoderSet encoder;
     TEnvSet env;
     TLeechSet leech;
+    TDiscSet disc;
   };
+  enum class DiscServer { MusicBrainz, GnuDb, CoverArt };
 
   // The user moved a bar (its neighbours follow through the core's rules).
   void TrackBarOnChange(LeechBar bar, int position);
@@ -108,6 +115,13 @@ private:
   void fillGeneral();
   void fillLeech();
   void fillPaths();
+  void fillDiscs();
+  void showLookUpOnline();
+  // False when the field held no server address and was put back.
+  bool ServerEditOnExit(DiscServer server);
+  // Takes what the server fields show; false, after saying why, when one
+  // is no server address (the dialog then stays open).
+  bool takeServerEdits();
   void showTrackBars();
   void showDriveChoices();
   void showPathGaps();

@@ -1,5 +1,7 @@
 #include "settings/settings_model.h"
 
+#include <cctype>
+
 #include "settings/encoder_jobs.h"
 #include "settings/ini_lines.h"
 
@@ -117,6 +119,62 @@ void TLeechSet::BuildSwitches() {
   Switches += " -m" + std::to_string(JitterMatch);
   Switches += " -j" + std::to_string(JitterRetry);
   Switches += " -w" + std::to_string(BufferSize);
+}
+
+namespace {
+
+// Line 22, as the grabber's flags are written: a word each way.
+constexpr const char* kOnline = "Online";
+constexpr const char* kOffline = "Offline";
+
+// A server line that is not a server (empty, missing, typed over by hand)
+// reads as the default: with it the lookups still work.
+std::string serverLine(IniLineReader& in, const char* fallback) {
+  std::string line = in.textLine();
+  return IsServerUrl(line) ? line : fallback;
+}
+
+}  // namespace
+
+void TDiscSet::ReadFrom(IniLineReader& in) {
+  // Only the word for "off" turns the lookups off: a file from before
+  // these lines, or a line made unreadable, keeps the default.
+  LookUpOnline = !in.wordLine(kOffline);
+  MusicBrainzServer = serverLine(in, kDefaultMusicBrainzServer);
+  GnuDbServer = serverLine(in, kDefaultGnuDbServer);
+  CoverArtServer = serverLine(in, kDefaultCoverArtServer);
+  Contact = in.textLine();
+  NamePattern = in.textLine();
+}
+
+void TDiscSet::WriteTo(IniLineWriter& out) const {
+  out.textLine(LookUpOnline ? kOnline : kOffline);
+  out.textLine(MusicBrainzServer);
+  out.textLine(GnuDbServer);
+  out.textLine(CoverArtServer);
+  out.textLine(Contact);
+  out.textLine(NamePattern);
+}
+
+bool IsServerUrl(std::string_view text) {
+  const auto startsWith = [&](std::string_view scheme) {
+    if (text.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
+    return true;
+  };
+  std::size_t hostStart = 0;
+  if (startsWith("https://"))
+    hostStart = 8;
+  else if (startsWith("http://"))
+    hostStart = 7;
+  else
+    return false;
+  // A blank or a control character would break the request line, and
+  // "https:///path" names no host.
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') return false;
+  return hostStart < text.size() && text[hostStart] != '/' && text[hostStart] != '?' && text[hostStart] != '#';
 }
 
 std::string SlashedPath(const std::string& outPath) {

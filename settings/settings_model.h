@@ -1,11 +1,13 @@
-// The four settings records that every window and loop reads and writes in
+// The settings records that every window and loop reads and writes in
 // place: encoder program and switches, how the encoder runs, the grabber's
-// settings with its run state, and the bit rate with the running encoder.
+// settings with its run state, how discs are looked up and named, and the
+// bit rate with the running encoder.
 // Plain data on the UI thread; only the encoder start touches it elsewhere.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tonvik {
 
@@ -72,6 +74,41 @@ public:
   void CopyTo(TLeechSet& other) const;
   void BuildSwitches();
 };
+
+// How a scanned disc is named: whether to ask the services at all, where
+// they are, who asks (for the User-Agent they want), and the pattern that
+// names the MP3s. Lines 22 to 27 of the file, after the encoder jobs; a
+// shorter file reads as these defaults.
+class TDiscSet {
+public:
+  static constexpr const char* kDefaultMusicBrainzServer = "https://musicbrainz.org";
+  static constexpr const char* kDefaultGnuDbServer = "https://gnudb.gnudb.org";
+  static constexpr const char* kDefaultCoverArtServer = "https://coverartarchive.org";
+
+  bool LookUpOnline = true;
+  std::string MusicBrainzServer = kDefaultMusicBrainzServer;
+  std::string GnuDbServer = kDefaultGnuDbServer;
+  std::string CoverArtServer = kDefaultCoverArtServer;
+  // An e-mail or web address; empty: the project's own.
+  std::string Contact;
+  // Empty: the base name and the track number, as before; else a pattern
+  // such as "%artist% - %album%/%track% %title%".
+  std::string NamePattern;
+
+
+  void ReadFrom(IniLineReader& in);
+  void WriteTo(IniLineWriter& out) const;
+  void CopyTo(TDiscSet& other) const { other = *this; }
+};
+
+// The fields a "Name files by" pattern may hold, each written between two
+// "%" ("%artist% - %album%/%track% %title%"); the dialog lists them.
+inline constexpr const char* kNamePatternFields[] = {"artist", "album", "albumartist", "track",
+                                                     "title",  "disc",  "date",        "genre"};
+
+// A server setting: "http://" or "https://" (any case), a host, and no
+// blanks or control characters anywhere.
+bool IsServerUrl(std::string_view text);
 
 class TRunParam {
 public:

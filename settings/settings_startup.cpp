@@ -32,13 +32,16 @@ void ApplyStartupDefaults(LiveSettings& settings, const DefaultPlaces& places) {
   env.OutPath = places.musicDir;
   env.DeriveOutPathSlashed();
   env.Encoder = 0;
+
+  settings.DiscSet = TDiscSet{};
 }
 
 bool RunSettingsStartup(LiveSettings& settings, const std::string& currentDir,
                         const DefaultPlaces& places, FirstRunDialog& dialog) {
   settings = LiveSettings{};
   settings.StartDir = StartDirFrom(currentDir);
-  if (READINI(settings.StartDir, settings.EncoderSet, settings.EnvSet, settings.LeechSet))
+  if (READINI(settings.StartDir, settings.EncoderSet, settings.EnvSet, settings.LeechSet,
+              settings.DiscSet))
     return true;
 
   ApplyStartupDefaults(settings, places);

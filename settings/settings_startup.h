@@ -8,6 +8,7 @@
 
 #include "base/platform_places.h"
 #include "settings/settings_model.h"
+#include "settings/settings_pages.h"
 
 namespace tonvik {
 
@@ -16,6 +17,7 @@ struct LiveSettings {
   TEncoderSet EncoderSet;
   TEnvSet EnvSet;
   TLeechSet LeechSet;
+  TDiscSet DiscSet;
   TRunParam RunParam;
   std::string StartDir;
 };
@@ -30,8 +32,6 @@ public:
   // Shows the dialog modally on the given notebook page.
   virtual void ShowSettings(int page) = 0;
 };
-
-inline constexpr int kPathsPage = 2;
 
 // Every stored field at its default, OutPathSlashed derived, and the
 // unstored run state untouched.

@@ -34,7 +34,7 @@ public:
   void setOnlySaveCloses(bool onlySave) override { calls += onlySave ? "only save," : "all buttons"; }
   void ShowSettings(int page) override {
     calls += "page " + std::to_string(page) + ",";
-    const IniWriteResult saved = WRITEINI(live_.StartDir, live_.EncoderSet, live_.EnvSet, live_.LeechSet);
+    const IniWriteResult saved = WRITEINI(live_.StartDir, live_.EncoderSet, live_.EnvSet, live_.LeechSet, live_.DiscSet);
     if (!saved.ok) messages_.Inform(saved.error);
   }
   std::string calls;

@@ -30,6 +30,7 @@ struct Records {
   TEncoderSet encoder;
   TEnvSet env;
   TLeechSet leech;
+  TDiscSet disc;
 };
 
 // The settings of a first start with the old program's example paths.
@@ -47,7 +48,8 @@ Records exampleRecords() {
 
 const std::vector<std::string> kExampleLines = {
     "l3enc.exe", "c:\\", "W", "F", "Y", "H", "0", "c:\\", "c:\\", "D:",
-    "Abort", "DontOverride", "wav", "1", "27", "5", "5", "3", "9", "64", "1"};
+    "Abort", "DontOverride", "wav", "1", "27", "5", "5", "3", "9", "64", "1",
+    "Online", "https://musicbrainz.org", "https://gnudb.gnudb.org", "https://coverartarchive.org", "", ""};
 
 std::string joined(const std::vector<std::string>& lines, const std::string& end) {
   std::string text;
@@ -57,18 +59,18 @@ std::string joined(const std::vector<std::string>& lines, const std::string& end
 
 Records read(const std::string& text) {
   Records r;
-  ReadIniText(text, r.encoder, r.env, r.leech);
+  ReadIniText(text, r.encoder, r.env, r.leech, r.disc);
   return r;
 }
 
 void expectSameStored(const Records& a, const Records& b) {
-  EXPECT_EQ(IniFileText(a.encoder, a.env, a.leech), IniFileText(b.encoder, b.env, b.leech));
+  EXPECT_EQ(IniFileText(a.encoder, a.env, a.leech, a.disc), IniFileText(b.encoder, b.env, b.leech, b.disc));
   EXPECT_EQ(a.env.Encoder, b.env.Encoder);
 }
 
 TEST(SettingsFile, ExampleFileBothWays) {
   const Records example = exampleRecords();
-  EXPECT_EQ(IniFileText(example.encoder, example.env, example.leech), joined(kExampleLines, "\r\n"));
+  EXPECT_EQ(IniFileText(example.encoder, example.env, example.leech, example.disc), joined(kExampleLines, "\r\n"));
 
   const Records back = read(joined(kExampleLines, "\r\n"));
   expectSameStored(back, example);
@@ -102,6 +104,12 @@ TEST(SettingsFile, EachLineReadsByItsRule) {
   const auto burst = [](const Records& r) { return std::to_string(r.leech.SectorBurst); };
   const auto buffer = [](const Records& r) { return std::to_string(r.leech.BufferSize); };
   const auto jobs = [](const Records& r) { return std::to_string(r.env.EncoderJobs); };
+  const auto online = [](const Records& r) { return std::to_string(r.disc.LookUpOnline); };
+  const auto musicBrainz = [](const Records& r) { return r.disc.MusicBrainzServer; };
+  const auto gnuDb = [](const Records& r) { return r.disc.GnuDbServer; };
+  const auto coverArt = [](const Records& r) { return r.disc.CoverArtServer; };
+  const auto contact = [](const Records& r) { return r.disc.Contact; };
+  const auto pattern = [](const Records& r) { return r.disc.NamePattern; };
   const std::string cores = std::to_string(AvailableCores());
   const std::string twoOrCores = std::to_string(std::min(2, AvailableCores()));
   const std::string longPath = "/" + std::string(300, 'p') + "/";
@@ -144,6 +152,28 @@ TEST(SettingsFile, EachLineReadsByItsRule) {
       {21, "", jobs, "1"},
       {21, "9999", jobs, cores},
       {21, "99999999999999999999", jobs, "1"},
+      {22, "Offline", online, "0"},
+      {22, "Online", online, "1"},
+      {22, "offline", online, "1"},
+      {22, "Offline ", online, "1"},
+      {22, "", online, "1"},
+      {23, "http://localhost:5000", musicBrainz, "http://localhost:5000"},
+      {23, "HTTPS://mb.example.org/ws/", musicBrainz, "HTTPS://mb.example.org/ws/"},
+      {23, "ftp://musicbrainz.org", musicBrainz, "https://musicbrainz.org"},
+      {23, "musicbrainz.org", musicBrainz, "https://musicbrainz.org"},
+      {23, "https://", musicBrainz, "https://musicbrainz.org"},
+      {23, "https:///path", musicBrainz, "https://musicbrainz.org"},
+      {23, "https://mb example.org", musicBrainz, "https://musicbrainz.org"},
+      {23, " https://mb.example.org", musicBrainz, "https://musicbrainz.org"},
+      {23, "", musicBrainz, "https://musicbrainz.org"},
+      {24, "http://127.0.0.1:8880/~cddb/cddb.cgi", gnuDb, "http://127.0.0.1:8880/~cddb/cddb.cgi"},
+      {24, "gnudb", gnuDb, "https://gnudb.gnudb.org"},
+      {25, "https://[::1]:8443", coverArt, "https://[::1]:8443"},
+      {25, "file:///etc/passwd", coverArt, "https://coverartarchive.org"},
+      {26, "  me@example.org ", contact, "  me@example.org "},
+      {26, longPath, contact, longPath},
+      {27, "%artist% - %album%/%track% %title%", pattern, "%artist% - %album%/%track% %title%"},
+      {27, "  ", pattern, "  "},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = kExampleLines;
@@ -157,9 +187,9 @@ TEST(SettingsFile, EncoderChoiceOnlyChangesOnADigitFromZeroToTwo) {
   r.env.Encoder = 1;
   std::vector<std::string> lines = kExampleLines;
   lines[6] = "x";
-  ReadIniText(joined(lines, "\r\n"), r.encoder, r.env, r.leech);
+  ReadIniText(joined(lines, "\r\n"), r.encoder, r.env, r.leech, r.disc);
   EXPECT_EQ(r.env.Encoder, 1);
-  ReadIniText(joined({"a", "b"}, "\r\n"), r.encoder, r.env, r.leech);
+  ReadIniText(joined({"a", "b"}, "\r\n"), r.encoder, r.env, r.leech, r.disc);
   EXPECT_EQ(r.env.Encoder, 1) << "a missing line 7 leaves the choice as it was";
 }
 
@@ -167,9 +197,58 @@ TEST(SettingsFile, TwentyLineFileOfEarlierVersionsRunsOneJobAtATime) {
   const std::vector<std::string> first20(kExampleLines.begin(), kExampleLines.begin() + 20);
   Records r;
   r.env.EncoderJobs = AvailableCores();
-  ReadIniText(joined(first20, "\r\n"), r.encoder, r.env, r.leech);
+  ReadIniText(joined(first20, "\r\n"), r.encoder, r.env, r.leech, r.disc);
   EXPECT_EQ(r.env.EncoderJobs, 1);
   EXPECT_EQ(r.leech.BufferSize, 64) << "the older lines read as before";
+}
+
+TEST(SettingsFile, EveryDiscLineComesBackAsSaved) {
+  Records saved = exampleRecords();
+  saved.disc.LookUpOnline = false;
+  saved.disc.MusicBrainzServer = "http://127.0.0.1:5000/";
+  saved.disc.GnuDbServer = "https://gnudb.example.org/~cddb/cddb.cgi";
+  saved.disc.CoverArtServer = "http://[::1]:8080";
+  saved.disc.Contact = "https://example.org/contact?name=Ånne Øster";
+  saved.disc.NamePattern = "%albumartist%/%date% %album%/%disc%-%track% %artist% – %title%";
+  const std::string text = IniFileText(saved.encoder, saved.env, saved.leech, saved.disc);
+  std::vector<std::string> expected = kExampleLines;
+  std::copy_n(std::vector<std::string>{"Offline", saved.disc.MusicBrainzServer, saved.disc.GnuDbServer,
+                                       saved.disc.CoverArtServer, saved.disc.Contact, saved.disc.NamePattern}
+                  .begin(),
+              6, expected.end() - 6);
+  EXPECT_EQ(text, joined(expected, "\r\n")) << "lines 22 to 27, after the encoder jobs";
+
+  TempDir dir;
+  ASSERT_TRUE(WRITEINI(dir.path(), saved.encoder, saved.env, saved.leech, saved.disc).ok);
+  Records loaded;
+  ASSERT_TRUE(READINI(dir.path(), loaded.encoder, loaded.env, loaded.leech, loaded.disc));
+  EXPECT_FALSE(loaded.disc.LookUpOnline);
+  EXPECT_EQ(loaded.disc.MusicBrainzServer, saved.disc.MusicBrainzServer);
+  EXPECT_EQ(loaded.disc.GnuDbServer, saved.disc.GnuDbServer);
+  EXPECT_EQ(loaded.disc.CoverArtServer, saved.disc.CoverArtServer);
+  EXPECT_EQ(loaded.disc.Contact, saved.disc.Contact);
+  EXPECT_EQ(loaded.disc.NamePattern, saved.disc.NamePattern);
+  expectSameStored(loaded, saved);
+}
+
+TEST(SettingsFile, AFileOfEarlierVersionsReadsTheDiscDefaults) {
+  for (const std::size_t lines : {21u, 20u, 13u, 0u}) {
+    const std::vector<std::string> head(kExampleLines.begin(), kExampleLines.begin() + static_cast<long>(lines));
+    Records r;
+    r.disc.LookUpOnline = false;
+    r.disc.MusicBrainzServer = r.disc.GnuDbServer = r.disc.CoverArtServer = "http://left.over";
+    r.disc.Contact = r.disc.NamePattern = "left over";
+    ReadIniText(joined(head, "\r\n"), r.encoder, r.env, r.leech, r.disc);
+    const TDiscSet defaults;
+    EXPECT_TRUE(r.disc.LookUpOnline) << lines << " lines";
+    EXPECT_EQ(r.disc.MusicBrainzServer, "https://musicbrainz.org") << lines << " lines";
+    EXPECT_EQ(r.disc.GnuDbServer, "https://gnudb.gnudb.org") << lines << " lines";
+    EXPECT_EQ(r.disc.CoverArtServer, "https://coverartarchive.org") << lines << " lines";
+    EXPECT_EQ(r.disc.Contact, "") << lines << " lines";
+    EXPECT_EQ(r.disc.NamePattern, "") << lines << " lines";
+    EXPECT_EQ(IniFileText(r.encoder, r.env, r.leech, r.disc), IniFileText(r.encoder, r.env, r.leech, defaults))
+        << "a fresh record and one read from a short file write alike";
+  }
 }
 
 TEST(SettingsFile, ShortFileReadsMissingLinesAsEmptyAndSucceeds) {
@@ -180,7 +259,7 @@ TEST(SettingsFile, ShortFileReadsMissingLinesAsEmptyAndSucceeds) {
   Records r;
   r.leech.SpinUpDelay = r.leech.JitterRetry = 4;
   r.leech.BufferSize = 128;
-  ASSERT_TRUE(READINI(dir.path(), r.encoder, r.env, r.leech));
+  ASSERT_TRUE(READINI(dir.path(), r.encoder, r.env, r.leech, r.disc));
   EXPECT_EQ(r.leech.CDDrive, "D:");
   EXPECT_EQ(r.leech.SpinUpDelay, 0);
   EXPECT_EQ(r.leech.SectorBurst, 0);
@@ -188,7 +267,7 @@ TEST(SettingsFile, ShortFileReadsMissingLinesAsEmptyAndSucceeds) {
   EXPECT_EQ(r.leech.BufferSize, 0);
 
   WriteFile(dir.path() + "tonvik.ini", "");
-  ASSERT_TRUE(READINI(dir.path(), r.encoder, r.env, r.leech));
+  ASSERT_TRUE(READINI(dir.path(), r.encoder, r.env, r.leech, r.disc));
   EXPECT_EQ(r.encoder.EncoderPath, "");
   EXPECT_FALSE(r.env.Beep);
   EXPECT_FALSE(r.leech.AbortOnJitter);
@@ -197,10 +276,10 @@ TEST(SettingsFile, ShortFileReadsMissingLinesAsEmptyAndSucceeds) {
 TEST(SettingsFile, UnreadableFileFailsAndChangesNothing) {
   TempDir dir;
   Records r = exampleRecords();
-  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech)) << "missing file";
-  EXPECT_FALSE(READINI(dir.path() + "no-such-dir/", r.encoder, r.env, r.leech));
+  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech, r.disc)) << "missing file";
+  EXPECT_FALSE(READINI(dir.path() + "no-such-dir/", r.encoder, r.env, r.leech, r.disc));
   fs::create_symlink("gone.ini", dir.path() + "tonvik.ini");
-  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech)) << "a dangling link";
+  EXPECT_FALSE(READINI(dir.path(), r.encoder, r.env, r.leech, r.disc)) << "a dangling link";
   expectSameStored(r, exampleRecords());
 }
 
@@ -229,9 +308,9 @@ TEST(SettingsFile, SaveAndReloadKeepsEveryStoredField) {
   saved.leech.JitterRetry = 0;
   saved.leech.BufferSize = 2147483647;
 
-  ASSERT_TRUE(WRITEINI(dir.path(), saved.encoder, saved.env, saved.leech).ok);
+  ASSERT_TRUE(WRITEINI(dir.path(), saved.encoder, saved.env, saved.leech, saved.disc).ok);
   Records loaded;
-  ASSERT_TRUE(READINI(dir.path(), loaded.encoder, loaded.env, loaded.leech));
+  ASSERT_TRUE(READINI(dir.path(), loaded.encoder, loaded.env, loaded.leech, loaded.disc));
   expectSameStored(loaded, saved);
   EXPECT_EQ(loaded.encoder.EncoderPath, saved.encoder.EncoderPath);
   EXPECT_EQ(loaded.env.OutPath, saved.env.OutPath);
@@ -246,7 +325,7 @@ TEST(SettingsFile, SaveReplacesTheWholeOldFile) {
   const std::string path = dir.path() + "tonvik.ini";
   WriteFile(path, std::string(5000, 'x') + "\r\n");
   const Records example = exampleRecords();
-  ASSERT_TRUE(WRITEINI(dir.path(), example.encoder, example.env, example.leech).ok);
+  ASSERT_TRUE(WRITEINI(dir.path(), example.encoder, example.env, example.leech, example.disc).ok);
   EXPECT_EQ(ReadFile(path), joined(kExampleLines, "\r\n"));
 }
 
@@ -278,7 +357,7 @@ TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
       {"links in a loop", dir.path() + "loop/", "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
-    const IniWriteResult result = WRITEINI(c.startDir, example.encoder, example.env, example.leech);
+    const IniWriteResult result = WRITEINI(c.startDir, example.encoder, example.env, example.leech, example.disc);
     EXPECT_FALSE(result.ok) << c.name;
     EXPECT_NE(result.error.find(c.startDir + "tonvik.ini"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
@@ -286,7 +365,7 @@ TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
 
   Records broken = exampleRecords();
   broken.leech.TempPath = "/tmp/two\nlines/";
-  const IniWriteResult refused = WRITEINI(dir.path(), broken.encoder, broken.env, broken.leech);
+  const IniWriteResult refused = WRITEINI(dir.path(), broken.encoder, broken.env, broken.leech, broken.disc);
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error.find("line 9"), std::string::npos) << refused.error;
 
@@ -331,7 +410,7 @@ TEST(SettingsFile, SaveThroughSymbolicLinksWritesTheirTargetAndKeepsThem) {
       fs::create_symlink(target[0] == '@' ? dir.path() + target.substr(1) : target, dir.path() + link);
     const std::set<std::string> before = treeOf(dir.path());
 
-    const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech);
+    const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech, example.disc);
     ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
     EXPECT_EQ(ReadFile(dir.path() + c.realFile), joined(kExampleLines, "\r\n")) << c.name;
     for (const auto& [link, target] : c.links) {
@@ -369,14 +448,14 @@ TEST(SettingsFile, AnythingButARegularFileIsRefusedAtOnce) {
     const auto load = RunInChild(
         [&] {
           Records r;
-          return std::string(READINI(dir.path(), r.encoder, r.env, r.leech) ? "loaded" : "not loaded");
+          return std::string(READINI(dir.path(), r.encoder, r.env, r.leech, r.disc) ? "loaded" : "not loaded");
         },
         {.extraMemory = 256u << 20});
     EXPECT_TRUE(load.finished) << c.name << ": " << load.text;
     EXPECT_EQ(load.text, "not loaded") << c.name;
 
     const auto save = RunInChild(
-        [&] { return WRITEINI(dir.path(), example.encoder, example.env, example.leech).error; });
+        [&] { return WRITEINI(dir.path(), example.encoder, example.env, example.leech, example.disc).error; });
     EXPECT_TRUE(save.finished) << c.name << ": " << save.text;
     EXPECT_EQ(save.text, "Cannot write " + path + ": it is not a regular file") << c.name;
     EXPECT_TRUE(c.stillThere(path)) << c.name;
@@ -395,8 +474,8 @@ TEST(SettingsFile, HugeFileLoadsFromItsHeadWithoutFillingMemory) {
   const auto load = RunInChild(
       [&] {
         Records r;
-        if (!READINI(dir.path(), r.encoder, r.env, r.leech)) return std::string("not loaded");
-        return IniFileText(r.encoder, r.env, r.leech);
+        if (!READINI(dir.path(), r.encoder, r.env, r.leech, r.disc)) return std::string("not loaded");
+        return IniFileText(r.encoder, r.env, r.leech, r.disc);
       },
       {.extraMemory = 256u << 20});
   ASSERT_TRUE(load.finished) << load.text;
@@ -441,7 +520,7 @@ TEST(SettingsFile, SaveWhereNoTemporaryFileCanGoWritesInPlace) {
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
     const auto save = RunInChild(
-        [&] { return WRITEINI(dir.path(), example.encoder, example.env, example.leech).error; },
+        [&] { return WRITEINI(dir.path(), example.encoder, example.env, example.leech, example.disc).error; },
         {.asNobody = true});
     ASSERT_TRUE(save.finished) << c.name << ": " << save.text;
     fs::permissions(dir.path(), P::owner_all, fs::perm_options::add);
@@ -476,7 +555,7 @@ TEST(SettingsFile, WriteFailingHalfwayLeavesTheOldFileWhole) {
   tiny.rlim_cur = 16;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
   const Records example = exampleRecords();
-  const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech);
+  const IniWriteResult result = WRITEINI(dir.path(), example.encoder, example.env, example.leech, example.disc);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 

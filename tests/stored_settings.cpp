@@ -10,7 +10,7 @@ bool StoreStartSettings(const std::string& startDir, const DefaultPlaces& places
   LiveSettings stored;
   ApplyStartupDefaults(stored, places);
   if (change) change(stored);
-  return WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet).ok;
+  return WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet, stored.DiscSet).ok;
 }
 
 }  // namespace tonvik::test

@@ -46,7 +46,7 @@ void writeSettings(const WindowRunRequest& request, const DefaultPlaces& places)
   stored.EnvSet.Beep = false;
   stored.EnvSet.EraseAfterEncoding = false;
   std::filesystem::create_directories(stored.EnvSet.OutPath);
-  if (const IniWriteResult written = WRITEINI(request.workDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet);
+  if (const IniWriteResult written = WRITEINI(request.workDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet, stored.DiscSet);
       !written.ok)
     throw std::runtime_error(written.error);
 }

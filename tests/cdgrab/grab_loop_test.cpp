@@ -525,6 +525,30 @@ TEST_F(GrabLoopTest, ATrackWhoseMp3AnEntryAlreadyHasIsNotHandedOn) {
   EXPECT_FALSE(loop.busy());
 }
 
+// An entry with an MP3 path of its own holds that MP3 as a name holds its
+// default one: a track whose MP3 it is goes no further, at the check
+// before the grab or at the hand-off after it.
+TEST_F(GrabLoopTest, ATrackWhoseMp3IsAnEntrysOwnPathIsNotHandedOn) {
+  const std::string mp3Of1 = settings.EnvSet.OutPath + "Track_01.mp3", mp3Of2 = settings.EnvSet.OutPath + "Track_02.mp3";
+  scan(2);
+  encodingList.append("/music/x/01 Low Tone.wav", {mp3Of1, ""});
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Cannot add " + grabbed(1) +
+                                                       " to the encoding list: /music/x/01 Low Tone.wav is also "
+                                                       "encoded to " + mp3Of1 + "!"});
+  EXPECT_EQ(settings.LeechSet.CurrentTrack, 2);
+  // Added while track 2 is grabbed, its path spelt another way.
+  encodingList.append("/music/y/02 Middle Tone.wav", {settings.EnvSet.OutPath + "./Track_02.mp3", "/c.jpg"});
+  grabberFinishes();
+  grabTick();
+  EXPECT_EQ(messages.texts().back(), "Cannot add " + grabbed(2) +
+                                         " to the encoding list: /music/y/02 Middle Tone.wav is also encoded to " +
+                                         mp3Of2 + "!");
+  EXPECT_EQ(encodingList.paths(),
+            (std::vector<std::string>{"/music/x/01 Low Tone.wav", "/music/y/02 Middle Tone.wav"}));
+}
+
 // The checks go in their order whatever the first answer was.
 TEST_F(GrabLoopTest, AfterNoToTheWavQuestionTheOtherChecksStillCome) {
   scan(3);

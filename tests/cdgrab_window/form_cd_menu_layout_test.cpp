@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "settings/settings_pages.h"
 #include "tests/cdgrab_window/cd_window_fixture.h"
 
 namespace tonvik {
@@ -74,7 +75,7 @@ TEST_F(CdWindowMenu, RightClickAnywhereOpensTheMenuAlsoOnTheGreyedListWhileBusy)
 
 TEST_F(CdWindowMenu, SettingsItemsOpenTheDialogOnTheirPages) {
   for (const char* item : {"MenuItem6", "MenuItem7", "MenuItem8", "MenuItem9"}) action(item)->trigger();
-  EXPECT_EQ(settingsPages, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(settingsPages, (std::vector<int>{kGeneralPage, kLeechPage, kPathsPage, kAboutPage}));
 }
 
 TEST_F(CdWindowMenu, EveryControlHasTheNameItIsReadBy) {

@@ -62,6 +62,36 @@ TEST(EncoderJob, EmptyOutputDirectoryGivesABareName) {
   EXPECT_EQ(job.command.text, "/C l3enc /wav/song.wav song.mp3 -br 128000 2>/apps/stderr.tmp");
 }
 
+// A grabbed track may come with an MP3 path of its own (a naming pattern)
+// and a cover; the picture is two arguments of its own after the switches,
+// shown in the text form the failure report quotes.
+TEST(EncoderJob, AnEntrysOwnMp3PathAndPicture) {
+  struct Case {
+    EntryOutput output;
+    std::string outputPath;
+    Args tail;  // after the bit rate
+    std::string textTail;
+  };
+  const std::string own = "/mp3/Tonvik Test Band - Fixture Album/01 Low; Tone $(x).mp3";
+  const std::string cover = "/cache/tonvik/cover art.jpg";
+  const Case cases[] = {
+      {{}, "/mp3/song.mp3", {}, " -br 128000 2>/apps/stderr.tmp"},
+      {{own, ""}, own, {}, " -br 128000 2>/apps/stderr.tmp"},
+      {{"", cover}, "/mp3/song.mp3", {"--picture", cover}, " -br 128000 --picture " + cover + " 2>/apps/stderr.tmp"},
+      {{own, cover}, own, {"--picture", cover}, " -br 128000 --picture " + cover + " 2>/apps/stderr.tmp"},
+  };
+  for (const Case& c : cases) {
+    JobSettings s;
+    const EncoderJob job = BuildEncoderJob("/wav/song.wav", s.encoder, s.env, s.run, "/apps/", 0, c.output);
+    EXPECT_EQ(job.outputPath, c.outputPath);
+    Args args = {"/wav/song.wav", c.outputPath, "-br", "128000"};
+    args.insert(args.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(job.command.args, args);
+    EXPECT_EQ(job.command.text, "/C l3enc /wav/song.wav " + c.outputPath + c.textTail);
+    EXPECT_EQ(job.title, "Compressing file: song.wav");
+  }
+}
+
 TEST(EncoderJob, LongPathsAreNeverCut) {
   JobSettings s;
   const std::string entry = "/" + std::string(300, 'w') + "/song.wav";

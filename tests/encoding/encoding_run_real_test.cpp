@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "base/platform_places.h"
 #include "encoding/list_editing.h"
@@ -107,6 +108,95 @@ TEST_F(RealEncodingRun, TwoEntriesForOneMp3KeepBothRecordings) {
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[2].rfind("Cannot encode " + second, 0), 0u) << texts[2];
   EXPECT_TRUE(tones.played.empty());
+}
+
+// A naming pattern puts an MP3 in folders no one has made yet: the run
+// makes each missing one (0755, less the umask) just before its job.
+TEST_F(RealEncodingRun, AnEntrysOwnMp3PathIsEncodedThereInFoldersMadeForIt) {
+  const std::string named = settings.EnvSet.OutPath + "Tonvik Test Band/Fixture Album (1999)/01 Low Tone.mp3";
+  const std::string plain = wav("plain.wav"), grabbed = wav("Track_01.wav", 2.0);
+  list.append(plain);
+  list.append(grabbed, {named, ""});
+
+  runToTheEnd();
+  EXPECT_TRUE(list.empty()) << ::testing::PrintToString(messages.texts());
+  EXPECT_TRUE(messages.texts().empty());
+  EXPECT_TRUE(probeMp3(settings.EnvSet.OutPath + "plain.mp3").valid);
+  const Mp3Contents mp3 = probeMp3(named);
+  ASSERT_TRUE(mp3.valid);
+  EXPECT_EQ(mp3.framesPerChannel(), 2 * 44100) << "from its own input";
+  EXPECT_FALSE(fs::exists(settings.EnvSet.OutPath + "Track_01.mp3"));
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const std::string folder : {"Tonvik Test Band", "Tonvik Test Band/Fixture Album (1999)"})
+    EXPECT_EQ(fs::status(settings.EnvSet.OutPath + folder).permissions(), fs::perms(0755 & ~mask)) << folder;
+}
+
+// A folder that cannot be made (a file has its name) fails that job with
+// a line that says so: the entry and its input stay, and no encoder runs
+// for it. As the first job the run does not start at all.
+TEST_F(RealEncodingRun, AFolderThatCannotBeMadeFailsItsJobAndKeepsTheEntry) {
+  const std::string blocker = settings.EnvSet.OutPath + "Band";
+  WriteFile(blocker, "a file where the folder would go");
+  const std::string unmakeable = blocker + "/Album/01 Title.mp3";
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first job" : "second job");
+    list.removeAll();
+    messages.clear();
+    const std::string good = wav("good.wav"), blocked = wav("blocked.wav");
+    if (!first) list.append(good);
+    list.append(blocked, {unmakeable, ""});
+
+    runToTheEnd();
+    EXPECT_EQ(list.paths(), std::vector<std::string>{blocked});
+    EXPECT_TRUE(fs::exists(blocked));
+    const auto texts = messages.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Cannot encode " + blocked + ": Cannot make the folder " + blocker + "/Album for " +
+                            unmakeable + ": Not a directory!");
+    EXPECT_EQ(fs::exists(settings.EnvSet.OutPath + "good.mp3"), !first);
+    EXPECT_TRUE(tones.played.empty());
+    fs::remove(settings.EnvSet.OutPath + "good.mp3");
+  }
+}
+
+// An MP3 path of an entry's own is checked like a name: a second entry
+// encoded to the same file, spelt another way or named after its input,
+// is not encoded over the first.
+TEST_F(RealEncodingRun, AnOwnMp3PathMadeThisRunIsNotWrittenAgain) {
+  for (const char* sub : {"a", "b", "c"}) fs::create_directories(dir.path() + sub);
+  const std::string first = wav("a/Track_01.wav", 1.0), second = wav("b/song.wav", 3.0),
+                    third = wav("c/Track_07.wav", 3.0);
+  list.append(first, {settings.EnvSet.OutPath + "song.mp3", ""});
+  list.append(second);
+  runToTheEnd();
+  EXPECT_EQ(list.paths(), std::vector<std::string>{second});
+  EXPECT_EQ(probeMp3(settings.EnvSet.OutPath + "song.mp3").framesPerChannel(), 44100);
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(messages.texts()[0].rfind("Cannot encode " + second, 0), 0u) << messages.texts()[0];
+
+  list.removeAll();
+  messages.clear();
+  list.append(first, {settings.EnvSet.OutPath + "x/song.mp3", ""});
+  list.append(third, {settings.EnvSet.OutPath + "x/./song.mp3", ""});
+  runToTheEnd();
+  EXPECT_EQ(list.paths(), std::vector<std::string>{third});
+  EXPECT_EQ(probeMp3(settings.EnvSet.OutPath + "x/song.mp3").framesPerChannel(), 44100);
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(messages.texts()[0].rfind("Cannot encode " + third, 0), 0u) << messages.texts()[0];
+}
+
+// The cover goes to the encoder as "--picture FILE", two arguments after
+// the switches. (Whether the encoder takes it is its own affair; only the
+// command is looked at here.)
+TEST_F(RealEncodingRun, AnEntrysPictureIsPassedToTheEncoder) {
+  const std::string cover = dir.path() + "cover art;$(x).jpg";
+  WriteFile(cover, "\xff\xd8\xff\xe0 not much of a JPEG");
+  const std::string input = wav("Track_01.wav");
+  list.append(input, {"", cover});
+  runToTheEnd();
+  EXPECT_EQ(encoding.CommandLine(), "/C l3enc " + input + " " + settings.EnvSet.OutPath + "Track_01.mp3 -br 128000" +
+                                        " --picture " + cover + " 2>" + dir.path() + kEncoderReportFile);
 }
 
 TEST_F(RealEncodingRun, StopNowLeavesTheListAndNoFinishedMp3) {

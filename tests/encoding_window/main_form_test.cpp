@@ -180,9 +180,10 @@ TEST_F(MainFormTest, TheUsersSelectionReachesTheListAndRemoveSelectedTakesIt) {
 TEST_F(MainFormTest, SettingsItemsOpenTheDialogOnTheirPages) {
   storeSettings();
   create();
-  const std::pair<const char*, int> items[] = {{"MenuItem6", 0}, {"MenuItem14", 1}, {"MenuItem15", 2},
-                                               {"MenuItem7", 3}, {"MenuItemAbout", 3}, {"PopupSettings", 0},
-                                               {"PopupAbout", 3}};
+  const std::pair<const char*, int> items[] = {{"MenuItem6", kGeneralPage}, {"MenuItem14", kLeechPage},
+                                               {"MenuItem15", kPathsPage},  {"MenuItem7", kAboutPage},
+                                               {"MenuItemAbout", kAboutPage}, {"PopupSettings", kGeneralPage},
+                                               {"PopupAbout", kAboutPage}};
   for (const auto& [item, page] : items) {
     int shownPage = -1;
     QTimer::singleShot(0, form.get(), [&] {

@@ -1,6 +1,6 @@
 // Saves a picture of one of Tonvik's windows as the user would see it, so a
 // change to a window can be looked at without clicking through the program:
-//   window_shot settings PAGE OUT.png [first-run]   PAGE 0 General ... 3 About
+//   window_shot settings PAGE OUT.png [first-run]   PAGE 0 General ... 3 Discs, 4 About
 //   window_shot main OUT.png [running|session]
 //   window_shot cd OUT.png [busy]
 // Run it under a display (scripts/screenshot starts one). The settings are
@@ -89,7 +89,7 @@ int settingsShot(const QStringList& args) {
   if (args.size() < 4) return usage();
   bool pageOk = false;
   const int page = args[2].toInt(&pageOk);
-  if (!pageOk || page < 0 || page > 3) return usage();
+  if (!pageOk || page < 0 || page >= tonvik::kSettingsPageCount) return usage();
   const bool firstRun = args.size() > 4 && args[4] == "first-run";
 
   tonvik::LiveSettings live;
@@ -127,7 +127,7 @@ int mainShot(const QStringList& args) {
   writeScript(stored.EncoderSet.EncoderPath,
               "printf '%s: WAVE, 44100 Hz, stereo\\n%s: MPEG-1 Layer III, 128 kbps, joint stereo\\n' \"$1\" \"$2\"\n"
               "printf '" + progressLine + "'\nexec sleep 60\n");
-  tonvik::WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet);
+  tonvik::WRITEINI(startDir, stored.EncoderSet, stored.EnvSet, stored.LeechSet, stored.DiscSet);
 
   PrintedMessages messages;
   tonvik::SessionLauncher launcher(messages, tonvik::DefaultLauncherOptions());

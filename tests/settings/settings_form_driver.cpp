@@ -31,7 +31,7 @@ bool SettingsFormDriver::open(int page, const std::function<void()>& steps) {
       form->reject();
     }
   });
-  const bool accepted = form->ShowSettings(page, live.EncoderSet, live.EnvSet, live.LeechSet);
+  const bool accepted = form->ShowSettings(page, live.EncoderSet, live.EnvSet, live.LeechSet, live.DiscSet);
   EXPECT_TRUE(ranSteps);
   return accepted;
 }

@@ -44,11 +44,12 @@ struct Stored {
   TEncoderSet encoder;
   TEnvSet env;
   TLeechSet leech;
+  TDiscSet disc;
 };
 
 Stored readBack(const std::string& startDir) {
   Stored stored;
-  EXPECT_TRUE(READINI(startDir, stored.encoder, stored.env, stored.leech));
+  EXPECT_TRUE(READINI(startDir, stored.encoder, stored.env, stored.leech, stored.disc));
   return stored;
 }
 
@@ -258,8 +259,11 @@ TEST(SettingsForm, EncoderJobsRangeOverTheCoresAndSaveStoresThem) {
   const int expected = std::min(2, cores);
   EXPECT_EQ(d.live.EnvSet.EncoderJobs, expected);
   EXPECT_EQ(readBack(d.dir.path()).env.EncoderJobs, expected);
-  const std::string text = ReadFile(d.iniPath());
-  EXPECT_EQ(text.substr(text.size() - 3), std::to_string(expected) + "\r\n") << "line 21 ends the file";
+  // Line 21, after the grabber's twenty and before the disc lines.
+  std::string text = ReadFile(d.iniPath());
+  std::size_t lineStart = 0;
+  for (int line = 1; line < 21; ++line) lineStart = text.find("\r\n", lineStart) + 2;
+  EXPECT_EQ(text.substr(lineStart, text.find("\r\n", lineStart) - lineStart), std::to_string(expected));
 }
 
 TEST(SettingsForm, DriveBoxListsTheDrivesKeepsTheCurrentOneAndTakesADiscImage) {
