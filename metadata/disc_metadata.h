@@ -19,7 +19,7 @@ struct DiscTableOfContents {
   std::vector<long> offsets;
   std::vector<bool> audio;  // per track, as offsets
 
-  int trackCount() const { return lastTrack >= firstTrack ? lastTrack - firstTrack + 1 : 0; }
+  int trackCount() const { return firstTrack > 0 && lastTrack >= firstTrack ? lastTrack - firstTrack + 1 : 0; }
 };
 
 struct TrackMetadata {

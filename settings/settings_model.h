@@ -104,7 +104,7 @@ public:
 // The fields a "Name files by" pattern may hold, each written between two
 // "%" ("%artist% - %album%/%track% %title%"); the dialog lists them.
 inline constexpr const char* kNamePatternFields[] = {"artist", "album", "albumartist", "track",
-                                                     "title",  "disc",  "date",        "genre"};
+                                                     "title",  "disc",  "year",        "genre"};
 
 // A server setting: "http://" or "https://" (any case), a host, and no
 // blanks or control characters anywhere.

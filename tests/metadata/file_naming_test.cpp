@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "metadata/file_naming.h"
+#include "settings/settings_model.h"
 
 namespace tonvik {
 namespace {
@@ -180,6 +181,9 @@ TEST(FileNaming, UnknownFieldsAreNamedForTheSettingsDialog) {
   EXPECT_EQ(UnknownNameFields("%artsit%/%track% %Title% %artsit% 100% of it"),
             (std::vector<std::string>{"artsit", "Title"}));
   EXPECT_EQ(UnknownNameFields("100% %title%"), std::vector<std::string>());
+  // The dialog lists its fields from the settings; each must be one the names know.
+  for (const char* field : kNamePatternFields)
+    EXPECT_EQ(UnknownNameFields(std::string("%") + field + "%"), std::vector<std::string>()) << field;
 }
 
 }  // namespace
