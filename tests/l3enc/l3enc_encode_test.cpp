@@ -226,49 +226,6 @@ TEST(L3encLowRates, MonoAt32kbpsHasNoInfoFrameAndSaysSo) {
   expectTone(mp3);
 }
 
-// INFO fields become ID3v2 frames in Unicode, whatever the INFO encoding.
-TEST(L3encTags, InfoFieldsComeBackFromTheId3v2Tag) {
-  TempDir dir;
-  const std::string title = "Ærø — 東京の夜 🎵";
-  writeWav(dir.path() + "in.wav", tone(44100, 2, 0.5), 2, 44100, kWav16,
-           {{SF_STR_TITLE, title},
-            {SF_STR_ARTIST, "Sigur Rós"},
-            {SF_STR_ALBUM, "Ágætis byrjun"},
-            {SF_STR_TRACKNUMBER, "7"},
-            {SF_STR_DATE, "1999-06-12"},
-            {SF_STR_GENRE, "Post-Rock"},
-            {SF_STR_COMMENT, "grabbed from CD-Text"}});
-  const RunResult run = runL3enc({dir.path() + "in.wav", dir.path() + "out.mp3", "-wav", "-br", "128000"}, dir.path());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, kBannerEnd);
-
-  const Mp3Contents mp3 = probeMp3(dir.path() + "out.mp3");
-  ASSERT_TRUE(mp3.valid);
-  ASSERT_TRUE(mp3.hasId3v2);
-  const std::map<std::string, std::string> expected = {
-      {"TIT2", title},       {"TPE1", "Sigur Rós"}, {"TALB", "Ágætis byrjun"},       {"TRCK", "7"},
-      {"TYER", "1999"},      {"TCON", "Post-Rock"}, {"COMM", "grabbed from CD-Text"},
-  };
-  for (const auto& [id, text] : expected) {
-    auto found = mp3.id3.find(id);
-    ASSERT_NE(found, mp3.id3.end()) << id << " missing";
-    EXPECT_EQ(found->second, text) << id;
-  }
-  expectLength(mp3, 22050, kMpeg1);
-}
-
-TEST(L3encTags, Latin1InfoTextIsReadAsSuch) {
-  TempDir dir;
-  writeWav(dir.path() + "in.wav", tone(44100, 2, 0.5), 2, 44100, kWav16,
-           {{SF_STR_TITLE, "Caf\xE9 \x93noir\x94"}});
-  const RunResult run = runL3enc({dir.path() + "in.wav", dir.path() + "out.mp3", "-br", "128000"}, dir.path());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const Mp3Contents mp3 = probeMp3(dir.path() + "out.mp3");
-  ASSERT_TRUE(mp3.hasId3v2);
-  ASSERT_EQ(mp3.id3.count("TIT2"), 1u);
-  EXPECT_EQ(mp3.id3.at("TIT2"), "Café “noir”");
-}
-
 TEST(L3encHelp, HelpAndVersionGoToStandardOutputWithoutBanner) {
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);

@@ -66,6 +66,10 @@ const RefusalCase kRefusals[] = {
     {"BitrateNotLayer3", wavInput, {"@in.wav", "@out.mp3", "-br", "144000"}, 2, "-br 144000: not an MPEG-1 Layer III bit rate"},
     {"ModeOtherThanMono", rawInput, {"@in.pcm", "@out.mp3", "-mod", "1", "-br", "128000"}, 2, "-mod 1"},
     {"SwitchTwice", rawInput, {"@in.pcm", "@out.mp3", "-br", "128000", "-br", "64000"}, 2, "-br is given twice"},
+    {"PictureWithoutFile", wavInput, {"@in.wav", "@out.mp3", "-br", "128000", "--picture"}, 2, "--picture needs a file name"},
+    {"PictureTwice", wavInput, {"@in.wav", "@out.mp3", "--picture", "@a.jpg", "-br", "128000", "--picture", "@b.jpg"}, 2,
+     "--picture is given twice"},
+    {"PictureOfEmptyName", wavInput, {"@in.wav", "@out.mp3", "-br", "128000", "--picture", ""}, 2, "--picture: an empty file name"},
     {"NoOutput", wavInput, {"@in.wav", "-br", "128000"}, 2, "INPUT and OUTPUT are both needed"},
     {"ThirdFile", wavInput, {"@in.wav", "@out.mp3", "@more.mp3", "-br", "128000"}, 2, "unexpected argument"},
     {"OutputIsInputByHardLink", [](auto& d) {

@@ -1,14 +1,20 @@
 #include "tools/l3enc/encode_run.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "tools/l3enc/cover_picture.h"
 #include "tools/l3enc/failure.h"
 #include "tools/l3enc/mp3_encoder.h"
+#include "tools/l3enc/mp3_tag.h"
 #include "tools/l3enc/part_file.h"
 #include "tools/l3enc/pcm_input.h"
 #include "tools/l3enc/progress.h"
 #include "tools/l3enc/stop_signals.h"
+#include "tools/l3enc/wav_id3_chunk.h"
 
 namespace tonvik::l3enc {
 
@@ -18,7 +24,8 @@ namespace {
 // enough that a stop is seen within a fraction of a second.
 constexpr size_t kBlockFrames = 16 * 1152;
 
-void describe(const Options& options, const PcmInput& input, const Mp3Encoder& encoder) {
+void describe(const Options& options, const PcmInput& input, const Mp3Encoder& encoder,
+              const std::vector<std::string>& tagNotes) {
   std::printf("%s: %s, %d Hz, %s\n", printable(options.input).c_str(),
               input.isWav() ? "WAVE" : (options.swap ? "raw PCM (byte-swapped)" : "raw PCM"),
               input.sampleRate(), input.channels() == 1 ? "mono" : "stereo");
@@ -35,7 +42,7 @@ void describe(const Options& options, const PcmInput& input, const Mp3Encoder& e
     std::printf("\n");
   }
   for (const std::string& note : input.notes()) std::printf("note: %s\n", note.c_str());
-  for (const std::string& note : encoder.tagNotes()) std::printf("note: %s\n", note.c_str());
+  for (const std::string& note : tagNotes) std::printf("note: %s\n", note.c_str());
   std::fflush(stdout);
 }
 
@@ -52,6 +59,19 @@ long long encodeAll(PcmInput& input, Mp3Encoder& encoder, PartFile& part, Progre
   return done;
 }
 
+// The MP3's tag from the input's own tags and the picture asked for; a
+// picture that cannot be used adds a note and leaves the tag without one.
+Mp3Tag tagFor(const Options& options, const PcmInput& input) {
+  std::optional<PictureLoad> picture;
+  if (!options.picture.empty()) picture = loadCoverPicture(options.picture);
+  std::unique_ptr<WavId3Chunk> chunk;
+  if (input.isWav()) chunk = std::make_unique<WavId3Chunk>(input.descriptor());
+  Mp3Tag tag = makeMp3Tag(chunk ? chunk->tag() : nullptr, input.tags(),
+                          picture && picture->picture ? &*picture->picture : nullptr);
+  if (picture && !picture->picture) tag.notes.push_back(picture->note);
+  return tag;
+}
+
 }  // namespace
 
 void encodeFile(const Options& options) {
@@ -64,14 +84,13 @@ void encodeFile(const Options& options) {
   setup.mono = options.mono;
   setup.bitrate = options.bitrate;
   setup.crc = options.crc;
-  setup.tags = input.tags();
   Mp3Encoder encoder(setup);
-  describe(options, input, encoder);
+  const Mp3Tag tag = tagFor(options, input);
+  describe(options, input, encoder, tag.notes);
 
   throwIfStopped();
   PartFile part(options.output);
-  const std::vector<unsigned char> tag = encoder.id3v2Tag();
-  part.write(tag);
+  part.write(tag.bytes);
 
   Progress progress(input.frames(), input.sampleRate());
   const long long done = input.isInt16() ? encodeAll<short>(input, encoder, part, progress)
@@ -81,7 +100,7 @@ void encodeFile(const Options& options) {
   input.checkReadWhole();
   part.write(encoder.flush());
   const std::vector<unsigned char> info = encoder.infoFrame();
-  part.writeAt(static_cast<long long>(tag.size()), info);
+  part.writeAt(static_cast<long long>(tag.bytes.size()), info);
   throwIfStopped();
   part.commit();
   progress.finish(done);

@@ -14,9 +14,7 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-// Appends the UTF-16 of valid UTF-8 text; false (and out unspecified) when
-// the bytes are not UTF-8.
-bool appendUtf8(const std::string& bytes, std::u16string& out) {
+bool isUtf8(const std::string& bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -35,16 +33,23 @@ bool appendUtf8(const std::string& bytes, std::u16string& out) {
     }
     // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
     i += 1 + more;
   }
   return true;
+}
+
+// Windows-1252 stays within the Basic Multilingual Plane: two or three bytes.
+void appendUtf8(char16_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 std::string trimmed(std::string text) {
@@ -59,11 +64,6 @@ std::string trimmed(std::string text) {
 std::string field(SNDFILE* file, int which) {
   const char* text = sf_get_string(file, which);
   return text ? trimmed(text) : std::string();
-}
-
-const unsigned short* lameText(const std::u16string& text) {
-  static_assert(sizeof(char16_t) == sizeof(unsigned short));
-  return reinterpret_cast<const unsigned short*>(text.c_str());
 }
 
 }  // namespace
@@ -85,49 +85,14 @@ InfoTags readInfoTags(SNDFILE* file) {
   return tags;
 }
 
-std::u16string toTagText(const std::string& bytes) {
-  std::u16string out(1, char16_t{0xFEFF});
-  if (appendUtf8(bytes, out)) return out;
-  out.resize(1);
+std::string toTagText(const std::string& bytes) {
+  if (isUtf8(bytes)) return bytes;
+  std::string out;
   for (unsigned char c : bytes) {
     const char16_t mapped = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : 0;
-    out += mapped ? mapped : static_cast<char16_t>(c);
+    appendUtf8(mapped ? mapped : static_cast<char16_t>(c), out);
   }
   return out;
-}
-
-std::vector<std::string> addId3v2Fields(lame_global_flags* lame, const InfoTags& tags) {
-  std::vector<std::string> notes;
-  auto text = [&](const char* frame, const char* what, const std::string& value) {
-    if (value.empty()) return;
-    if (id3tag_set_textinfo_utf16(lame, frame, lameText(toTagText(value))) != 0) {
-      notes.push_back(std::string("the ") + what + " \"" + value + "\" is left out of the tag");
-    }
-  };
-  text("TIT2", "title", tags.title);
-  text("TPE1", "artist", tags.artist);
-  text("TALB", "album", tags.album);
-  text("TRCK", "track number", tags.track);
-  // ID3v2.3 keeps only the year; INFO dates are "1999" or "1999-05-03".
-  if (!tags.date.empty()) {
-    const bool leadingYear = tags.date.size() >= 4 &&
-                             std::isdigit(static_cast<unsigned char>(tags.date[0])) &&
-                             std::isdigit(static_cast<unsigned char>(tags.date[1])) &&
-                             std::isdigit(static_cast<unsigned char>(tags.date[2])) &&
-                             std::isdigit(static_cast<unsigned char>(tags.date[3]));
-    if (leadingYear) {
-      text("TYER", "year", tags.date.substr(0, 4));
-    } else {
-      notes.push_back("the date \"" + tags.date + "\" has no year in front and is left out of the tag");
-    }
-  }
-  text("TCON", "genre", tags.genre);
-  if (!tags.comment.empty()) {
-    if (id3tag_set_comment_utf16(lame, nullptr, nullptr, lameText(toTagText(tags.comment))) != 0) {
-      notes.push_back("the comment is left out of the tag");
-    }
-  }
-  return notes;
 }
 
 }  // namespace tonvik::l3enc

@@ -1,14 +1,12 @@
 // The LIST/INFO fields of a WAV file (title, artist, album, track number,
-// date, genre, comment) and their way into an ID3v2 tag. The grabber writes
-// these chunks from CD-Text, so a ripped track arrives tagged.
+// date, genre, comment), read with libsndfile, and their text made UTF-8
+// for the MP3's tag (mp3_tag.h). The grabber writes these chunks from
+// CD-Text and the disc's metadata, so a ripped track arrives tagged.
 #pragma once
 
 #include <sndfile.h>
 
-#include <lame/lame.h>
-
 #include <string>
-#include <vector>
 
 namespace tonvik::l3enc {
 
@@ -24,12 +22,7 @@ InfoTags readInfoTags(SNDFILE* file);
 
 // INFO chunks name no encoding: text that is valid UTF-8 is taken as such,
 // anything else as Windows-1252, which is what most writers of these chunks
-// use. The result starts with a byte-order mark, as libmp3lame requires.
-std::u16string toTagText(const std::string& bytes);
-
-// Puts the fields into lame's ID3v2 tag (in UTF-16, so that non-Latin-1
-// titles survive). Call after id3tag_init. Returns one note for every
-// field that could not go in.
-std::vector<std::string> addId3v2Fields(lame_global_flags* lame, const InfoTags& tags);
+// use. The result is UTF-8, the text encoding of the MP3's ID3v2.4 tag.
+std::string toTagText(const std::string& bytes);
 
 }  // namespace tonvik::l3enc

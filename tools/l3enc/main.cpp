@@ -4,6 +4,8 @@
 // empty line on success, one line naming the file and the reason otherwise.
 #include <lame/lame.h>
 #include <sndfile.h>
+#include <taglib/taglib.h>
+#include <taglib/tdebuglistener.h>
 
 #include <cstdio>
 #include <string>
@@ -20,8 +22,16 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// TagLib's remarks on odd tags would go to standard error, whose last
+// lines the front end reads as the verdict; an odd tag is not a failure.
+class QuietTagLib : public TagLib::DebugListener {
+public:
+  void printMessage(const TagLib::String&) override {}
+};
+
 const char* const kHelp =
     "Usage: l3enc INPUT OUTPUT [-wav] [-mod 2] -br BITS_PER_SECOND [-crc] [-tfs]\n"
+    "             [--picture FILE]\n"
     "       l3enc --help | --version\n"
     "\n"
     "Encodes PCM sound into a constant-bit-rate MP3 (MPEG Layer III) file.\n"
@@ -38,6 +48,11 @@ const char* const kHelp =
     "            down to a mono MP3\n"
     "  -crc      CRC error protection in every frame\n"
     "  -tfs      swap the two bytes of each 16-bit sample (big-endian input)\n"
+    "  --picture FILE\n"
+    "            a JPEG or PNG image to put in the tag as the front cover;\n"
+    "            one that is missing, unreadable, of another kind or larger\n"
+    "            than 16 MB is left out with a note, and the MP3 is made all\n"
+    "            the same\n"
     "\n"
     "Without -wav a file that starts with a RIFF, RIFX or RF64 WAVE header is\n"
     "read by its header all the same, exactly as with -wav, rather than its\n"
@@ -59,9 +74,12 @@ const char* const kHelp =
     "data chunk size of 0 or 0xFFFFFFFF, as streaming recorders leave it,\n"
     "means the sound runs to the end of the file; raw PCM always does.\n"
     "\n"
-    "The MP3 starts with an ID3v2 tag when the WAVE file has a LIST/INFO chunk\n"
-    "(title, artist, album, track number, date, genre, comment), and carries\n"
-    "a LAME info frame for its exact length, except at the lowest rates, where\n"
+    "The MP3 starts with an ID3v2.4 tag (text in UTF-8) when there is something\n"
+    "to put in it: every frame of the ID3v2 tag in the WAVE file's \"ID3 \"\n"
+    "chunk, as a grabber writes one (MusicBrainz identifiers and all); then\n"
+    "the fields of its LIST/INFO chunk (title, artist, album, track number,\n"
+    "date, genre, comment) that no such frame gives; then the --picture. The\n"
+    "MP3 carries a LAME info frame for its exact length, except at the lowest rates, where\n"
     "a frame is too small to hold it (at 44100 Hz: below 56 kbps mono or\n"
     "64 kbps stereo); l3enc then says so, and players add about 50 ms of\n"
     "silence. Float samples beyond full scale are clipped to it, and NaN\n"
@@ -89,6 +107,8 @@ void reportError(const std::string& message) {
 int main(int argc, char** argv) {
   using namespace tonvik::l3enc;
   installStopHandlers();
+  static QuietTagLib quietTagLib;
+  TagLib::setDebugListener(&quietTagLib);
 
   const ParseResult parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (std::holds_alternative<ShowHelp>(parsed)) {
@@ -96,8 +116,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::holds_alternative<ShowVersion>(parsed)) {
-    std::printf("l3enc %s (Tonvik), libmp3lame %s, %s\n", TONVIK_VERSION, get_lame_version(),
-                sf_version_string());
+    std::printf("l3enc %s (Tonvik), libmp3lame %s, %s, TagLib %d.%d.%d\n", TONVIK_VERSION, get_lame_version(),
+                sf_version_string(), TAGLIB_MAJOR_VERSION, TAGLIB_MINOR_VERSION, TAGLIB_PATCH_VERSION);
     return 0;
   }
   if (const auto* error = std::get_if<UsageError>(&parsed)) {

@@ -34,27 +34,15 @@ Mp3Encoder::Mp3Encoder(const EncoderSetup& setup)
   lame_set_mode(lame, (setup.mono || setup.channels == 1) ? MONO : JOINT_STEREO);
   lame_set_error_protection(lame, setup.crc ? 1 : 0);
   lame_set_bWriteVbrTag(lame, 1);
-  // The tag is written by hand so that the info frame's place is known.
+  // The tag is made with TagLib and written by the run, so that the info
+  // frame's place is known; lame writes none of its own.
   lame_set_write_id3tag_automatic(lame, 0);
-
-  if (!setup.tags.empty()) {
-    id3tag_init(lame);
-    id3tag_add_v2(lame);
-    id3tag_v2_only(lame);
-    tagNotes_ = addId3v2Fields(lame, setup.tags);
-  }
 
   if (lame_init_params(lame) < 0) {
     throw Failure("libmp3lame refuses " + std::to_string(setup.sampleRate) + " Hz, " +
                   std::to_string(setup.channels) + " channel(s) at " +
                   std::to_string(setup.bitrate) + " bit/s");
   }
-}
-
-std::vector<unsigned char> Mp3Encoder::id3v2Tag() {
-  std::vector<unsigned char> tag(lame_get_id3v2_tag(lame_.get(), nullptr, 0));
-  if (!tag.empty()) tag.resize(lame_get_id3v2_tag(lame_.get(), tag.data(), tag.size()));
-  return tag;
 }
 
 void Mp3Encoder::reserveFor(size_t frames) {

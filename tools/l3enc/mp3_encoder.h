@@ -1,6 +1,6 @@
 // libmp3lame set up for l3enc: constant bit rate at the sample rate of the
 // input (never resampled), the LAME info frame for exact length and gapless
-// playback, and an ID3v2 tag only when there are fields for it. The library
+// playback. The ID3v2 tag is not lame's (see mp3_tag.h). The library
 // speaks only through this class: its messages are kept off standard error,
 // whose last lines belong to the front end.
 #pragma once
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "tools/l3enc/bitrates.h"
-#include "tools/l3enc/info_tags.h"
 
 namespace tonvik::l3enc {
 
@@ -28,7 +27,6 @@ struct EncoderSetup {
   bool mono = false;     // mono MP3, downmixing stereo input
   int bitrate = 128000;  // asked for, bits per second
   bool crc = false;
-  InfoTags tags;
 };
 
 class Mp3Encoder {
@@ -39,19 +37,13 @@ public:
   MpegVersion version() const { return version_; }
   int bitrate() const { return lame_get_brate(lame_.get()) * 1000; }
   bool monoOutput() const { return lame_get_mode(lame_.get()) == MONO; }
-  // Fields that could not go into the tag, for the user to hear about.
-  const std::vector<std::string>& tagNotes() const { return tagNotes_; }
-
-  // The ID3v2 tag that opens the file; empty when there is nothing to tag.
-  std::vector<unsigned char> id3v2Tag();
-
   // Interleaved frames in, MP3 bytes out (valid until the next call).
   std::span<const unsigned char> encode(const short* pcm, size_t frames);
   std::span<const unsigned char> encode(const float* pcm, size_t frames);
   std::span<const unsigned char> flush();
 
   // The final info frame, to be written over the placeholder that the first
-  // encode call put right after the ID3v2 tag.
+  // encode call put first in the audio, right after the ID3v2 tag.
   std::vector<unsigned char> infoFrame();
 
 private:
@@ -62,7 +54,6 @@ private:
   int channels_;
   MpegVersion version_;
   std::vector<unsigned char> buffer_;
-  std::vector<std::string> tagNotes_;
 };
 
 }  // namespace tonvik::l3enc

@@ -23,7 +23,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
 
   Options options;
   std::vector<std::string> files;
-  bool seenMode = false, seenBitrate = false, switchesEnded = false;
+  bool seenMode = false, seenBitrate = false, seenPicture = false, switchesEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // Only an exact switch name is a switch: "-" or "-x.wav" is refused
@@ -38,6 +38,13 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       bool& flag = arg == "-wav" ? options.wav : arg == "-crc" ? options.crc : options.swap;
       if (flag) return twice(arg);
       flag = true;
+    } else if (arg == "--picture") {
+      if (i + 1 >= args.size()) return UsageError{arg + " needs a file name"};
+      if (seenPicture) return twice(arg);
+      seenPicture = true;
+      // Taken whatever it starts with, as the values of -mod and -br are.
+      options.picture = args[++i];
+      if (options.picture.empty()) return UsageError{"--picture: an empty file name"};
     } else if (arg == "-mod" || arg == "-br") {
       if (i + 1 >= args.size()) return UsageError{arg + " needs a value"};
       const std::string& value = args[++i];

@@ -1,5 +1,5 @@
 // The command line of l3enc: INPUT OUTPUT [-wav] [-mod 2] -br BITS [-crc]
-// [-tfs], switches in any order, plus --help and --version. A pure function
+// [-tfs] [--picture FILE], switches in any order, plus --help and --version. A pure function
 // of the arguments, so main decides what to print and how to exit.
 #pragma once
 
@@ -17,6 +17,7 @@ struct Options {
   int bitrate = 0;      // -br, bits per second, an MPEG-1 Layer III rate
   bool crc = false;     // -crc
   bool swap = false;    // -tfs: swap the two bytes of every 16-bit sample
+  std::string picture;  // --picture: the front cover for the tag; "" for none
 };
 
 struct ShowHelp {};

@@ -47,6 +47,9 @@ public:
   bool isInt16() const { return isInt16_; }
   const struct stat& identity() const { return stat_; }
   const InfoTags& tags() const { return tags_; }
+  // The input, open for reading, for the readers of its other chunks (the
+  // ID3 chunk); they must read by position, as everything here does.
+  int descriptor() const { return fd_.get(); }
   // What the user should hear about the input that does not stop the run.
   const std::vector<std::string>& notes() const { return notes_; }
 
