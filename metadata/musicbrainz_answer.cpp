@@ -102,6 +102,8 @@ ReleaseMatch releaseMatch(const json& release, const json& medium) {
     if (names.title.empty()) names.title = text(recording, "title");
     names.artist = creditText(track);
     if (names.artist.empty()) names.artist = match.artist;
+    names.artistId = firstArtistId(track);
+    if (names.artistId.empty()) names.artistId = match.artistId;
     match.tracks.push_back(std::move(names));
   }
   return match;

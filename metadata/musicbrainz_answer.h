@@ -15,6 +15,7 @@ struct TrackNames {
   std::string artist;          // the track's own credit, the album's when it has none
   std::string recordingId;     // MusicBrainz IDs, empty when the source has none
   std::string releaseTrackId;
+  std::string artistId;        // the track's first credited artist, the album's when it has none
 };
 
 // One release as the choice dialog lists it, with the medium that matched.

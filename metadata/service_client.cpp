@@ -1,0 +1,74 @@
+#include "metadata/service_client.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace tonvik {
+namespace {
+
+class RealClock : public Clock {
+public:
+  TimePoint now() override { return std::chrono::steady_clock::now(); }
+
+  bool sleepUntil(TimePoint until, const std::atomic<bool>* cancel) override {
+    // Short steps: a cancel is seen within a twentieth of a second.
+    constexpr auto kStep = std::chrono::milliseconds(50);
+    for (;;) {
+      if (cancel && cancel->load()) return false;
+      const TimePoint current = now();
+      if (current >= until) return true;
+      std::this_thread::sleep_for(std::min<Clock::TimePoint::duration>(until - current, kStep));
+    }
+  }
+};
+
+bool busyAnswer(long status) { return status == 503 || status == 429; }
+
+}  // namespace
+
+Clock& SteadyClock() {
+  static RealClock clock;
+  return clock;
+}
+
+bool RequestPacer::waitTurn(const std::atomic<bool>* cancel) {
+  Clock::TimePoint turn;
+  {
+    // The turn is taken under the lock and waited for outside it, so a
+    // second thread queues behind the first without waiting on the lock.
+    std::lock_guard lock(mutex_);
+    const Clock::TimePoint current = clock_.now();
+    turn = started_ ? std::max(current, lastStart_ + interval_) : current;
+    started_ = true;
+    lastStart_ = turn;
+  }
+  return clock_.sleepUntil(turn, cancel);
+}
+
+ServiceClient::ServiceClient(ServiceRules rules, Clock& clock)
+    : rules_(std::move(rules)), clock_(clock), pacer_(clock, rules_.interval) {}
+
+HttpResponse ServiceClient::get(const std::string& url, const std::atomic<bool>* cancel) {
+  HttpRequest request{rules_.name, url, rules_.userAgent, rules_.limits, cancel};
+  HttpResponse cancelledResponse;
+  cancelledResponse.cancelled = true;
+  cancelledResponse.error = rules_.name + ": cancelled";
+
+  HttpResponse response;
+  for (int attempt = 0;; ++attempt) {
+    if (!pacer_.waitTurn(cancel)) return cancelledResponse;
+    response = http_.get(request);
+    if (!response.error.empty() || !busyAnswer(response.status)) return response;
+    if (attempt == rules_.retries) break;
+    const std::chrono::seconds wait =
+        std::min(response.retryAfter > std::chrono::seconds(0) ? response.retryAfter : std::chrono::seconds(1),
+                 rules_.longestWait);
+    if (!clock_.sleepUntil(clock_.now() + wait, cancel)) return cancelledResponse;
+  }
+  response.error = rules_.name + " is busy: answered " + std::to_string(response.status) + " " +
+                   std::to_string(rules_.retries + 1) + " times";
+  return response;
+}
+
+}  // namespace tonvik
