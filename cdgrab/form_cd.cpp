@@ -10,7 +10,9 @@
 #include <QItemSelection>
 #include <QPainter>
 
+#include "cdgrab/disc_names_panel.h"
 #include "cdgrab/leech_progress.h"
+#include "cdgrab/release_choice_dialog.h"
 #include "ui_form_cd.h"
 
 namespace tonvik {
@@ -30,6 +32,10 @@ const QColor kBusyBackground(204, 204, 204);
 const QColor kBusyText(0, 96, 0);
 // leech reports every 5 %; a third of a second keeps up with a fast drive.
 constexpr int kProgressRefreshMs = 300;
+// The names panel stands to the right of the controls, which keep their
+// places; the window grows by its width.
+constexpr int kNamesPanelLeft = 645;
+constexpr int kNamesPanelWidth = 400;
 
 // The picture on Scan and Leech: a silver disc with a rainbow sheen, the
 // clamping ring and the hole.
@@ -69,6 +75,8 @@ void setTextColours(QWidget* widget, const QColor& text, const QColor& backgroun
 
 TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TFormCD>()), parts_(std::move(parts)),
+      naming_({parts_.settings, names_, lookupThread_, *this,
+               [this](const std::vector<int>& tracks) { namesPanel_->setTracks(tracks); }}),
       LeechScanTimer_([this] { LeechScanTimerOnTimer(); }), LeechGrabTimer_([this] { LeechGrabTimerOnTimer(); }),
       loop_({parts_.settings, listing_, parts_.sessions, parts_.messages, LeechScanTimer_, LeechGrabTimer_, *this,
              parts_.encodingList, parts_.encodingRun}) {
@@ -91,6 +99,17 @@ TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
   ui_->BitBtnLeech->setIcon(disc);
 
   listing_.setOnChanged([this] { showListing(); });
+  namesPanel_ = new DiscNamesPanel(names_, this);
+  namesPanel_->setObjectName(QStringLiteral("DiscNamesPanel"));
+  // Regular like the option groups: names in bold would shout.
+  QFont regular = font();
+  regular.setBold(false);
+  namesPanel_->setFont(regular);
+  namesPanel_->setGeometry(kNamesPanelLeft, ui_->ListBox1->y(), kNamesPanelWidth,
+                           ui_->ProgressGrab->geometry().bottom() - ui_->ListBox1->y() + 1);
+  setFixedSize(kNamesPanelLeft + kNamesPanelWidth + ui_->ListBox1->x(), height());
+  names_.setOnChanged([this] { namesPanel_->showNames(); });
+  connect(namesPanel_->chooseReleaseButton(), &QPushButton::clicked, this, [this] { naming_.chooseAgain(); });
   bindControls();
   progressRefresh_.setInterval(kProgressRefreshMs);
   connect(&progressRefresh_, &QTimer::timeout, this, &TFormCD::showGrabProgress);
@@ -189,6 +208,24 @@ AfterGrab TFormCD::afterGrabMode() const {
 }
 
 bool TFormCD::allTracksChosen() const { return ui_->RadioButtonAllTracks->isChecked(); }
+
+void TFormCD::discListed() { naming_.discScanned(); }
+
+std::vector<std::string> TFormCD::grabTags(int track) const { return naming_.grabTags(track); }
+
+EntryOutput TFormCD::trackOutput(int track) const { return naming_.trackOutput(track); }
+
+void TFormCD::trackHandedOn(const std::string& mp3Path, const EntryOutput& output) {
+  naming_.saveCoverBeside(mp3Path, output);
+}
+
+void TFormCD::chooseRelease(const std::vector<ReleaseMatch>& releases, std::function<void(int index)> chosen) {
+  auto* dialog = new ReleaseChoiceDialog(releases, this);
+  dialog->setObjectName(QStringLiteral("ReleaseChoiceDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [dialog, chosen] { chosen(dialog->pickedRelease()); });
+  dialog->open();
+}
 
 bool TFormCD::autoEncodeSelected() const { return ui_->RadioButtonAutoEncode->isChecked(); }
 

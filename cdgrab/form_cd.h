@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "cdgrab/disc_names.h"
+#include "cdgrab/disc_naming.h"
 #include "cdgrab/grab_loop.h"
 #include "settings/settings_pages.h"
 #include "cdgrab/track_listing.h"
@@ -23,6 +25,8 @@ class TFormCD;
 
 namespace tonvik {
 
+class DiscNamesPanel;
+
 struct TFormCDParts {
   LiveSettings& settings;
   SessionControl& sessions;
@@ -33,7 +37,7 @@ struct TFormCDParts {
   std::function<void(int page)> showSettings;
 };
 
-class TFormCD : public QWidget, public GrabView {
+class TFormCD : public QWidget, public GrabView, public ReleaseChooser {
   Q_OBJECT
 
 public:
@@ -47,6 +51,13 @@ public:
   std::string baseName() const override;
   AfterGrab afterGrabMode() const override;
   bool allTracksChosen() const override;
+  void discListed() override;
+  std::vector<std::string> grabTags(int track) const override;
+  EntryOutput trackOutput(int track) const override;
+  void trackHandedOn(const std::string& mp3Path, const EntryOutput& output) override;
+
+  // ReleaseChooser: the release dialog, opened without a nested event loop.
+  void chooseRelease(const std::vector<ReleaseMatch>& releases, std::function<void(int index)> chosen) override;
 
   // Asked by the encoding run through the main window: runs handed over
   // from here never ask to erase their input.
@@ -60,6 +71,9 @@ public:
   // The rows ListBox1 shows, with their selection; the grab loop fills
   // them, pictures of the window may too.
   TrackListing& listing() { return listing_; }
+  // The names beside the listing, which the lookup fills and the user edits.
+  DiscNames& names() { return names_; }
+  DiscNamesPanel* namesPanel() const { return namesPanel_; }
 
   // Hides the window; a query or grab run going on goes on.
   void ButtonCacelOnClick();
@@ -100,6 +114,10 @@ private:
   std::unique_ptr<Ui::TFormCD> ui_;
   TFormCDParts parts_;
   TrackListing listing_;
+  DiscNames names_;
+  DiscNamesPanel* namesPanel_ = nullptr;
+  QtUiThread lookupThread_;  // the lookup's word reaches the window through it
+  DiscNaming naming_;
   QtRunTimer LeechScanTimer_;
   QtRunTimer LeechGrabTimer_;
   GrabLoop loop_;

@@ -115,6 +115,7 @@ void GrabLoop::LeechScanTimerOnTimer() {
   p_.view.setCaption(kIdleCaption);
   p_.view.ENABLEUI();
   RadioButtonAllTracksOnClick();
+  if (tracksListed_) p_.view.discListed();
   show(boxes);
 }
 
@@ -169,8 +170,9 @@ void GrabLoop::CheckSelectedTracks() {
       p_.messages.Inform("Already have track " + std::to_string(track) + " on encoding list!");
       continue;
     }
-    const std::string mp3 = EncodedFileName(p_.settings, runBaseName_, track);
-    if (const auto other = EntryWithSameMp3(p_.encodingList, grabbed, outDir)) {
+    const EntryOutput output = p_.view.trackOutput(track);
+    const std::string mp3 = output.mp3Path.empty() ? EncodedFileName(p_.settings, runBaseName_, track) : output.mp3Path;
+    if (const auto other = EntryWithSameMp3(p_.encodingList, grabbed, outDir, output)) {
       p_.listing.setTrackSelected(track, false);
       p_.messages.Inform(SameMp3Message(grabbed, *other, mp3));
       continue;
@@ -187,7 +189,7 @@ bool GrabLoop::GrabNextTrack() {
   grabbedFile_ = LeechedFileName(p_.settings, runBaseName_, track);
   grabJudged_ = false;
   p_.view.setCaption("Leeching track: " + std::to_string(track));
-  const LeechRequest request = BuildLeechGrab(p_.settings, runBaseName_, track);
+  const LeechRequest request = BuildLeechGrab(p_.settings, runBaseName_, track, p_.view.grabTags(track));
   const std::uint16_t session = startGrabber(request.command, request.title);
   if (session == 0) {
     // The launcher has shown why. Going on would hand over a file that
@@ -201,11 +203,15 @@ bool GrabLoop::GrabNextTrack() {
 
 bool GrabLoop::ADDLEECHEDTRACK(Boxes& boxes) {
   const std::string& outDir = p_.settings.EnvSet.OutPath;
-  if (const auto other = EntryWithSameMp3(p_.encodingList, grabbedFile_, outDir)) {
-    boxes.push_back(SameMp3Message(grabbedFile_, *other, Mp3PathFor(grabbedFile_, outDir)));
+  // Named as the names stand now: a lookup or an edit during the grab counts.
+  const EntryOutput output = p_.view.trackOutput(p_.settings.LeechSet.CurrentTrack);
+  const std::string mp3 = Mp3PathOf(grabbedFile_, output, outDir);
+  if (const auto other = EntryWithSameMp3(p_.encodingList, grabbedFile_, outDir, output)) {
+    boxes.push_back(SameMp3Message(grabbedFile_, *other, mp3));
     return false;
   }
-  p_.encodingList.append(grabbedFile_);
+  p_.view.trackHandedOn(mp3, output);
+  p_.encodingList.append(grabbedFile_, output);
   return true;
 }
 

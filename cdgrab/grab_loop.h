@@ -42,6 +42,15 @@ public:
   virtual std::string baseName() const = 0;  // EditBaseName, "Track" at first
   virtual AfterGrab afterGrabMode() const = 0;
   virtual bool allTracksChosen() const = 0;  // "All Tracks" rather than "Selected Tracks"
+  // A scan has listed a disc: its names can be looked up.
+  virtual void discListed() {}
+  // The grab of `track`: leech's --tag arguments, from the names known now.
+  virtual std::vector<std::string> grabTags(int /*track*/) const { return {}; }
+  // Where `track`'s MP3 goes and its cover, from the names known now; an
+  // empty MP3 path keeps the usual name.
+  virtual EntryOutput trackOutput(int /*track*/) const { return {}; }
+  // The grabbed track goes to the encoder with this output.
+  virtual void trackHandedOn(const std::string& /*mp3Path*/, const EntryOutput& /*output*/) {}
 };
 
 struct GrabLoopParts {

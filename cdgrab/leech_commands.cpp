@@ -45,11 +45,13 @@ LeechRequest BuildLeechQuery(const LiveSettings& settings, const std::string& ve
   return request;
 }
 
-LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track) {
+LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track,
+                            const std::vector<std::string>& tags) {
   LeechRequest request{redirected(settings), "Leech: Leeching track: " + std::to_string(track)};
   const TLeechSet& leech = settings.LeechSet;
   const std::string prefix = leech.TempPath + baseName;
   request.command.args = LeechGrabArguments(leech.CDDrive, track, prefix, leech.Switches);
+  request.command.args.insert(request.command.args.end(), tags.begin(), tags.end());
   request.command.text = "/C \"" + program(settings) + " " + leech.CDDrive + " t " + std::to_string(track) + " " +
                          prefix + leech.Switches + "\"" + redirections(settings);
   return request;

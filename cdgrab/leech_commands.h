@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sessions/session_command.h"
 #include "settings/settings_startup.h"
@@ -20,8 +21,11 @@ struct LeechRequest {
 // verb: "toc", "I" or "D".
 LeechRequest BuildLeechQuery(const LiveSettings& settings, const std::string& verb);
 
-// Uses LeechSet.Switches as it stands: call BuildSwitches first.
-LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track);
+// Uses LeechSet.Switches as it stands: call BuildSwitches first. `tags`
+// are leech's --tag arguments; the text form leaves them out, as they
+// are the names shown beside the listing, not switches to check.
+LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track,
+                            const std::vector<std::string>& tags = {});
 
 // A base name with "." would send every track to one MP3 (the encoder
 // names it up to the first dot); one with "/" would write outside

@@ -1,5 +1,6 @@
 #include "tests/cdgrab_window/cd_window_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <QAbstractButton>
@@ -22,6 +23,9 @@ CdWindow::CdWindow() {
   ApplyStartupDefaults(settings, {"l3enc", BesideTheGrabber().exeDir, dir.path() + "mp3/", dir.path() + "tmp/",
                                   dir.path() + "disc/" + image.name + ".cue"});
   settings.StartDir = dir.path();
+  // Only the lookup's own tests go online, to a loopback server of theirs.
+  settings.DiscSet.LookUpOnline = false;
+  ::setenv("XDG_CACHE_HOME", (dir.path() + "cache").c_str(), 1);
   fs::create_directories(settings.LeechSet.TempPath);
   fs::create_directories(settings.EnvSet.OutPath);
   RunStopped = false;

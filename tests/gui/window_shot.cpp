@@ -22,7 +22,9 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "cdgrab/disc_names_panel.h"
 #include "cdgrab/form_cd.h"
+#include "cdgrab/release_choice_dialog.h"
 #include "encoding/main_form.h"
 #include "encoding/run_windows.h"
 #include "encoding/session_windows.h"
@@ -42,7 +44,8 @@ using tonvik::DefaultPlaces;
 int usage() {
   std::fputs("usage: window_shot settings PAGE OUT.png [first-run]\n"
              "       window_shot main OUT.png [running|session]\n"
-             "       window_shot cd OUT.png [busy]\n",
+             "       window_shot cd OUT.png [busy]\n"
+             "       window_shot releases OUT.png\n",
              stderr);
   return 2;
 }
@@ -201,6 +204,20 @@ int cdShot(const QStringList& args) {
   if (!busy) {
     for (const char* row : rows) form.listing().addUnlessListed(row);
     form.listing().setTrackSelected(2, true);
+    // The names as a lookup leaves them, with one title edited by hand.
+    tonvik::DiscMetadata found;
+    found.albumArtist = "Tonvik Test Band";
+    found.albumTitle = "Fixture Album";
+    found.year = "2026";
+    found.genre = "Electronic";
+    found.tracks[1].title = "Low Tone";
+    found.tracks[2].title = "Middle Tone";
+    found.tracks[2].artist = "Guest Singer";
+    found.tracks[3].title = "High Tone";
+    form.namesPanel()->setTracks({1, 2, 3});
+    form.names().takeFound(found, "");
+    form.names().setTrackField(3, tonvik::TrackField::Title, "High Tone (edit)");
+    form.names().setStatus("Names from MusicBrainz: Tonvik Test Band - Fixture Album");
   }
   // Once the stand-in has listed the disc, track 3 is picked and grabbed.
   QTimer grabWhenListed;
@@ -225,6 +242,34 @@ int cdShot(const QStringList& args) {
   return saved ? 0 : 1;
 }
 
+// The dialog that asks which of several releases a disc is.
+int releasesShot(const QStringList& args) {
+  if (args.size() < 3) return usage();
+  auto release = [](const char* title, const char* year, const char* country, const char* label, const char* format,
+                    int discs, int disc) {
+    tonvik::ReleaseMatch match;
+    match.artist = "Tonvik Test Band";
+    match.title = title;
+    match.year = year;
+    match.country = country;
+    match.label = label;
+    match.format = format;
+    match.discCount = discs;
+    match.discNumber = disc;
+    return match;
+  };
+  tonvik::ReleaseChoiceDialog dialog({release("Fixture Album", "2026", "GB", "Loopback Records", "CD", 1, 1),
+                                      release("Fixture Album (Deluxe Edition)", "2027", "DE", "Replay Music",
+                                              "Enhanced CD", 2, 1),
+                                      release("Fixture Album", "2026", "JP", "Loopback Japan", "CD", 1, 1)});
+  return saveWhenPainted(dialog, args[2], [&] {
+           dialog.show();
+           QApplication::exec();
+         })
+             ? 0
+             : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +283,8 @@ int main(int argc, char** argv) {
     result = mainShot(args);
   else if (args[1] == "cd")
     result = cdShot(args);
+  else if (args[1] == "releases")
+    result = releasesShot(args);
   else
     return usage();
   if (result == 1) std::fputs("window_shot: cannot save the picture\n", stderr);

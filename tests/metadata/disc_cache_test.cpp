@@ -57,8 +57,8 @@ CachedDisc edited() {
     release.format = "Enhanced CD";
     release.discCount = 2;
     release.discNumber = 2;
-    release.tracks.push_back({"Opening", "Anna Tonvik", "r1", "t1"});
-    release.tracks.push_back({"Café ♫", "Björk Guest", "r2", "t2"});
+    release.tracks.push_back({"Opening", "Anna Tonvik", "r1", "t1", ""});
+    release.tracks.push_back({"Café ♫", "Björk Guest", "r2", "t2", ""});
   }
   return entry;
 }

@@ -1,0 +1,32 @@
+// The small dialog that asks which release a disc is when MusicBrainz
+// knows it on several: one row per release with what tells them apart
+// (artist, title, year, country, label, format, number of discs). It is
+// opened without a nested event loop; the choice comes through `chosen`.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QDialog>
+
+#include "metadata/musicbrainz_answer.h"
+
+class QTreeWidget;
+
+namespace tonvik {
+
+class ReleaseChoiceDialog : public QDialog {
+  Q_OBJECT
+
+public:
+  ReleaseChoiceDialog(const std::vector<ReleaseMatch>& releases, QWidget* parent = nullptr);
+
+  QTreeWidget* releaseList() const { return list_; }
+  // The row picked, or -1.
+  int pickedRelease() const;
+
+private:
+  QTreeWidget* list_;
+};
+
+}  // namespace tonvik
