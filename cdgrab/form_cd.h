@@ -73,6 +73,7 @@ public:
   TrackListing& listing() { return listing_; }
   // The names beside the listing, which the lookup fills and the user edits.
   DiscNames& names() { return names_; }
+  const DiscNames& names() const { return names_; }
   DiscNamesPanel* namesPanel() const { return namesPanel_; }
 
   // Hides the window; a query or grab run going on goes on.

@@ -9,6 +9,25 @@
 #include "metadata/musicbrainz_lookup.h"
 
 namespace tonvik {
+namespace {
+
+// The disc's CD-Text fills what a service's entry lacks: the album's
+// fields, and the tracks it has no title for. A track the entry names
+// keeps the entry's artist, empty where it is the album's, rather than
+// taking the CD-Text's.
+void FillFromCdText(DiscMetadata& names, const DiscMetadata& cdText) {
+  DiscMetadata albumOnly = cdText;
+  albumOnly.tracks.clear();
+  FillEmpty(names, albumOnly);
+  for (const auto& [track, fromCdText] : cdText.tracks) {
+    TrackMetadata& named = names.tracks[track];
+    if (!named.title.empty()) continue;
+    named.title = fromCdText.title;
+    if (named.artist.empty()) named.artist = fromCdText.artist;
+  }
+}
+
+}  // namespace
 
 struct DiscLookup::Run {
   DiscLookupSettings settings;
@@ -138,7 +157,7 @@ void DiscLookup::lookUp(const std::shared_ptr<Run>& run) {
   if (run->stopped) return;
   if (gnuDb.disc) {
     DiscMetadata names = *gnuDb.disc;
-    FillEmpty(names, facts.cdText);
+    FillFromCdText(names, facts.cdText);
     StoreFoundInCache(settings, facts, names, MetadataSource::GnuDb, "");
     const std::string note = run->onlineNote;
     post(run, [names, note](DiscLookupListener& listener) {
@@ -159,7 +178,7 @@ void DiscLookup::finishWith(const std::shared_ptr<Run>& run, const ReleaseMatch&
   if (run->stopped || !run->haveFacts) return;
   const DiscLookupSettings& settings = run->settings;
   DiscMetadata names = DiscMetadataFromRelease(release, run->facts.toc);
-  FillEmpty(names, run->facts.cdText);
+  FillFromCdText(names, run->facts.cdText);
   if (!services_ || !services_->madeFor(settings)) services_ = std::make_unique<LookupServices>(settings);
   // No cover, or one that cannot be fetched, leaves the names as good.
   const std::string cover = release.releaseId.empty()

@@ -17,6 +17,7 @@
 #include "metadata/disc_cache.h"
 #include "tests/metadata/http_replay.h"
 #include "tests/metadata/online_fixture.h"
+#include "tests/metadata/tones_answers.h"
 #include "tests/run_fakes.h"
 #include "tests/temp_dir.h"
 #include "tests/wait_until.h"
@@ -31,30 +32,15 @@ using test::Reply;
 using test::TempDir;
 using test::WriteFile;
 
-// The tones image's IDs, as `leech IMAGE D` prints them.
-const std::string kTonesDiscId = "6IuFjLA2PP1S6zAMGj1CsSp0E3M-";
-const std::string kTonesFreedbId = "0e000903";
-const std::string kRecordedDiscId = "xUp1F2NkfP8s8jaeFn_Av3jNEI4-";
-const std::string kRecordedFreedbId = "1402ae03";
-const std::string kOneRelease = "b1f0a2c4-0000-4000-8000-000000000005";
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// The recorded answers are about another disc of three tracks; they are
-// made about the tones image by its IDs.
-std::string answerAboutTones(const std::string& name) {
-  return replaced(replaced(test::RecordedAnswer(name), kRecordedDiscId, kTonesDiscId), kRecordedFreedbId,
-                  kTonesFreedbId);
-}
-
-const std::string kDiscIdPath = "/ws/2/discid/" + kTonesDiscId;
-const std::string kTocPath = "/ws/2/discid/-";
-const std::string kGnuDbPath = "/~cddb/cddb.cgi";
-const std::string kCoverPath = "/release/" + kOneRelease + "/front-500";
+using test::AnswerAboutTones;
+using test::kGnuDbPath;
+using test::kOneRelease;
+using test::kTocPath;
+using test::kTonesDiscId;
+using test::kTonesFreedbId;
+using test::Replaced;
+const std::string kDiscIdPath = test::kTonesDiscIdPath;
+const std::string kCoverPath = test::kOneReleaseCoverPath;
 
 class Listener : public DiscLookupListener {
 public:
@@ -109,7 +95,7 @@ protected:
   }
 
   void serveOneRelease(HttpReplay& replay) {
-    replay.answer(kDiscIdPath, {test::Answer(answerAboutTones("discid-one-release.json"))});
+    replay.answer(kDiscIdPath, {test::Answer(AnswerAboutTones("discid-one-release.json"))});
     replay.answer(kCoverPath, {test::Answer(test::RecordedAnswer("front-500.jpg"), "image/jpeg")});
   }
 
@@ -155,7 +141,7 @@ TEST_F(DiscLookupTest, OneReleaseNamesTheDiscWithItsCoverAndASecondLookupNeedsNo
 
 TEST_F(DiscLookupTest, SeveralReleasesAreOfferedAndTheChoiceIsRemembered) {
   HttpReplay replay;
-  replay.answer(kDiscIdPath, {test::Answer(answerAboutTones("discid-two-releases.json"))});
+  replay.answer(kDiscIdPath, {test::Answer(AnswerAboutTones("discid-two-releases.json"))});
   DiscLookup lookup(ui, listener);
   ASSERT_TRUE(lookUp(lookup, settingsFor(replay.url())));
   ASSERT_EQ(listener.offers.size(), 2u) << listener.lastStatus();
@@ -209,7 +195,7 @@ TEST_P(DiscLookupSources, EachSourceFillsWhatTheOnesBeforeLeft) {
 }
 
 std::string gnuDbRead() {
-  return replaced(test::RecordedAnswer("gnudb-read-rock.txt"), kRecordedFreedbId, kTonesFreedbId);
+  return Replaced(test::RecordedAnswer("gnudb-read-rock.txt"), "1402ae03", kTonesFreedbId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,18 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SourceCase{"DiscIdUnknownButFoundByTableOfContents",
                    {{kDiscIdPath, {test::Status(404, R"({"error": "Not found"})")}},
-                    {kTocPath, {test::Answer(answerAboutTones("toc-one-release.json"))}}},
+                    {kTocPath, {test::Answer(AnswerAboutTones("toc-one-release.json"))}}},
                    "MusicBrainz",
                    "Found by Its Table",
                    "Names from MusicBrainz"},
         SourceCase{"BusyThenAnswering",
-                   {{kDiscIdPath, {test::Busy(503, 0), test::Answer(answerAboutTones("discid-one-release.json"))}}},
+                   {{kDiscIdPath, {test::Busy(503, 0), test::Answer(AnswerAboutTones("discid-one-release.json"))}}},
                    "MusicBrainz",
                    "Only One Pressing",
                    "Names from MusicBrainz"},
         SourceCase{"ACdStub",
                    {{kDiscIdPath, {test::Status(404, R"({"error": "Not found"})")}},
-                    {kTocPath, {test::Answer(answerAboutTones("cdstub.json"))}}},
+                    {kTocPath, {test::Answer(AnswerAboutTones("cdstub.json"))}}},
                    "MusicBrainz",
                    "Home Recording",
                    "a CD stub"},
@@ -236,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kDiscIdPath, {test::Status(404, R"({"error": "Not found"})")}},
                     {kTocPath, {test::Answer(R"({"releases": []})")}},
                     {kGnuDbPath,
-                     {test::Answer(replaced(test::RecordedAnswer("gnudb-query-exact.txt"), kRecordedFreedbId,
+                     {test::Answer(Replaced(test::RecordedAnswer("gnudb-query-exact.txt"), "1402ae03",
                                             kTonesFreedbId),
                                    "text/plain"),
                       test::Answer(gnuDbRead(), "text/plain")}}},
@@ -263,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Fixture Album",
                    "names from CD-Text"},
         SourceCase{"CutShort",
-                   {{kDiscIdPath, {test::Misbehaving(Reply::Kind::CutShort, answerAboutTones("discid-one-release.json"))}},
+                   {{kDiscIdPath, {test::Misbehaving(Reply::Kind::CutShort, AnswerAboutTones("discid-one-release.json"))}},
                     {kGnuDbPath, {test::Answer(test::RecordedAnswer("gnudb-query-none.txt"), "text/plain")}}},
                    "CD-Text",
                    "Fixture Album",
@@ -309,7 +295,7 @@ TEST_F(DiscLookupTest, OfflineAsksNobody) {
 TEST_F(DiscLookupTest, AMissingOrCorruptCoverLeavesTheNames) {
   for (const Reply& cover : {test::Status(404), test::Answer("this is no JPEG", "image/jpeg")}) {
     HttpReplay replay;
-    replay.answer(kDiscIdPath, {test::Answer(answerAboutTones("discid-one-release.json"))});
+    replay.answer(kDiscIdPath, {test::Answer(AnswerAboutTones("discid-one-release.json"))});
     replay.answer(kCoverPath, {cover});
     fs::remove_all(dir.path() + "cache");
     DiscLookup lookup(ui, listener);
