@@ -174,6 +174,8 @@ int cdShot(const QStringList& args) {
   live.StartDir = startDir;
   tonvik::ApplyStartupDefaults(live, tonvik::ProbeDefaultPlaces());
   live.LeechSet.LeechPath = startDir;
+  // The picture names the disc from its CD-Text; it asks no server.
+  live.DiscSet.LookUpOnline = false;
   live.LeechSet.TempPath = startDir + "tmp/";
   std::filesystem::create_directories(live.LeechSet.TempPath);
   const char* rows[] = {"Disc: 3 tracks (3 audio, 0 data), tracks 1 to 3", "Playing time: 00:09.00, 675 sectors",
@@ -185,7 +187,15 @@ int cdShot(const QStringList& args) {
                         "    3  00:07.00      375  00:04.00      300  audio"};
   std::string listing = "printf 'leech: the disc\\n";
   for (const char* row : rows) listing += std::string(row) + "\\n";
-  writeScript(startDir + "leech", "if [ \"$2\" = toc ]; then " + listing +
+  // The disc's IDs and CD-Text, as the real grabber prints them for the tones image.
+  const std::string ids =
+      R"({"freedb":"0e000903","musicbrainz":"6IuFjLA2PP1S6zAMGj1CsSp0E3M-","first":1,"last":3,"leadout":825,)"
+      R"("offsets":[150,375,525],"audio":[true,true,true],"cdtext":{"album":{"title":"Fixture Album",)"
+      R"("performer":"Tonvik Test Band"},"tracks":{"1":{"title":"Low Tone"},"2":{"title":"Middle Tone",)"
+      R"("performer":"Guest Singer"},"3":{"title":"High Tone"}}}})";
+  writeScript(startDir + "leech", "if [ \"$2\" = ids ]; then printf '%s\\n' '" + ids +
+                                      "'; exit 0; fi\n"
+                                      "if [ \"$2\" = toc ]; then " + listing +
                                       "'; exit 0; fi\n"
                                       "printf 'Grabbing track 3: sectors 375 to 674 (00:04.00) into %sTrack_03.wav\\n' \"" +
                                       live.LeechSet.TempPath +
