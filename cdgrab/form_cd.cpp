@@ -224,7 +224,10 @@ void TFormCD::chooseRelease(const std::vector<ReleaseMatch>& releases, std::func
   dialog->setObjectName(QStringLiteral("ReleaseChoiceDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, [dialog, chosen] { chosen(dialog->pickedRelease()); });
-  dialog->open();
+  // Not modal: it comes by itself after a scan, and a grab may be going,
+  // whose "Stop Leeching" must stay within reach.
+  dialog->setWindowModality(Qt::NonModal);
+  dialog->show();
 }
 
 bool TFormCD::autoEncodeSelected() const { return ui_->RadioButtonAutoEncode->isChecked(); }

@@ -1,7 +1,7 @@
 // The small dialog that asks which release a disc is when MusicBrainz
 // knows it on several: one row per release with what tells them apart
 // (artist, title, year, country, label, format, number of discs). It is
-// opened without a nested event loop; the choice comes through `chosen`.
+// shown without a nested event loop; the choice comes when it is accepted.
 #pragma once
 
 #include <functional>

@@ -7,11 +7,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "cdgrab/disc_names_panel.h"
+#include "cdgrab/release_choice_dialog.h"
 #include "tests/cdgrab_window/cd_window_fixture.h"
 #include "tests/l3enc/id3_readback.h"
 #include "tests/metadata/http_replay.h"
@@ -149,6 +152,30 @@ TEST_F(CdWindowDiscNames, ATitleEditedBeforeTheGrabNamesAndTagsItsTrack) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.names().metadata().tracks.at(2).title == "Still Here"; }, 10'000));
   grabAndEncodeAll();
   expectTaggedFromTheRelease("Still Here");
+}
+
+// Several releases: the dialog lists them without holding the window, and
+// the one chosen names the disc.
+TEST_F(CdWindowDiscNames, TheReleaseChosenInTheDialogNamesTheDisc) {
+  replay->answer(test::kTonesDiscIdPath, {test::Answer(test::AnswerAboutTones("discid-two-releases.json"))});
+  scanAndLookUp();
+  EXPECT_EQ(status(), "MusicBrainz knows this disc on 2 releases: choose one");
+  auto* dialog = form.findChild<ReleaseChoiceDialog*>("ReleaseChoiceDialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isModal());
+  EXPECT_TRUE(form.namesPanel()->chooseReleaseButton()->isVisibleTo(&form));
+  QTreeWidget* releases = dialog->releaseList();
+  ASSERT_EQ(releases->topLevelItemCount(), 2);
+  EXPECT_EQ(releases->topLevelItem(1)->text(1).toStdString(), "Tones for Testing (Deluxe)");
+  EXPECT_EQ(releases->topLevelItem(1)->text(3).toStdString(), "XE");
+  releases->setCurrentItem(releases->topLevelItem(1));
+  dialog->accept();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == "Names from MusicBrainz: Anna Tonvik - Tones for Testing (Deluxe)"; },
+                              60'000))
+      << status();
+  EXPECT_EQ(form.names().metadata().releaseId, "b1f0a2c4-0000-4000-8000-000000000002");
+  EXPECT_EQ(form.namesPanel()->albumEdit(AlbumField::Title)->text().toStdString(), "Tones for Testing (Deluxe)");
 }
 
 // A lookup that fails says so in one line, shows no box and leaves the
