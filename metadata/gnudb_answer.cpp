@@ -5,7 +5,7 @@
 #include <map>
 
 #include "base/text_lines.h"
-#include "metadata/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace tonvik {
 namespace {

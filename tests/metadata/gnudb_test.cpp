@@ -7,7 +7,7 @@
 
 #include "metadata/gnudb_answer.h"
 #include "metadata/gnudb_lookup.h"
-#include "metadata/utf8_text.h"
+#include "base/utf8_text.h"
 #include "tests/metadata/http_replay.h"
 #include "tests/metadata/online_fixture.h"
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "base/utf8_text.h"
+
 namespace tonvik::l3enc {
 
 namespace {
@@ -13,30 +15,6 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-bool isUtf8(const std::string& bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int more = 0;
-    char32_t cp = 0, min = 0;
-    if (lead < 0x80) { cp = lead; }
-    else if ((lead & 0xE0) == 0xC0) { cp = lead & 0x1F; more = 1; min = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { cp = lead & 0x0F; more = 2; min = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { cp = lead & 0x07; more = 3; min = 0x10000; }
-    else return false;
-    if (i + more >= bytes.size() && more > 0) return false;
-    for (int k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += 1 + more;
-  }
-  return true;
-}
 
 // Windows-1252 stays within the Basic Multilingual Plane: two or three bytes.
 void appendUtf8(char16_t cp, std::string& out) {
@@ -86,7 +64,7 @@ InfoTags readInfoTags(SNDFILE* file) {
 }
 
 std::string toTagText(const std::string& bytes) {
-  if (isUtf8(bytes)) return bytes;
+  if (IsValidUtf8(bytes)) return bytes;
   std::string out;
   for (unsigned char c : bytes) {
     const char16_t mapped = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : 0;

@@ -6,7 +6,7 @@
 
 #include "tools/leech/cd_text.h"
 #include "tools/leech/disc_ids.h"
-#include "tools/leech/utf8_sequence.h"
+#include "base/utf8_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +22,7 @@ Json fieldsJson(const CdTextFields& fields) {
   for (const auto& [field, value] : fields) {
     std::string key = field;
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    object[key] = wellFormedUtf8(value);
+    object[key] = tonvik::WellFormedUtf8(value);
   }
   return object;
 }

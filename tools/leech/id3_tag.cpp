@@ -2,7 +2,7 @@
 // TagLib's reading of broken UTF-8 is not one a reader could predict.
 #include "tools/leech/id3_tag.h"
 
-#include "tools/leech/utf8_sequence.h"
+#include "base/utf8_text.h"
 
 #include <taglib/id3v2tag.h>
 #include <taglib/textidentificationframe.h>
@@ -12,7 +12,7 @@ namespace leech {
 namespace {
 
 TagLib::String utf8(const std::string& text) {
-  return TagLib::String(wellFormedUtf8(text), TagLib::String::UTF8);
+  return TagLib::String(tonvik::WellFormedUtf8(text), TagLib::String::UTF8);
 }
 
 void addText(TagLib::ID3v2::Tag& tag, const char* id, const std::string& value) {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "tools/leech/utf8_sequence.h"
+#include "base/utf8_text.h"
 
 namespace leech {
 namespace {
@@ -27,12 +27,7 @@ std::optional<std::string> latin1Bytes(const std::string& utf8) {
 
 // Well-formed UTF-8: shortest forms only, no surrogates, nothing above
 // U+10FFFF.
-bool isUtf8(const std::string& text) {
-  unsigned code = 0;
-  for (size_t i = 0, length = 0; i < text.size(); i += length)
-    if ((length = utf8SequenceAt(text, i, code)) == 0) return false;
-  return true;
-}
+bool isUtf8(const std::string& text) { return tonvik::IsValidUtf8(text); }
 
 }  // namespace
 

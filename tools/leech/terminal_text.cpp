@@ -4,14 +4,14 @@
 // and keeps the line well-formed UTF-8 for Tonvik.
 #include "tools/leech/terminal_text.h"
 
-#include "tools/leech/utf8_sequence.h"
+#include "base/utf8_text.h"
 
 namespace leech {
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
-bool isControl(unsigned code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+bool isControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
 }  // namespace
 
@@ -19,8 +19,8 @@ std::string terminalText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    unsigned code = 0;
-    const size_t length = utf8SequenceAt(text, i, code);
+    char32_t code = 0;
+    const size_t length = tonvik::Utf8SequenceAt(text, i, code);
     if (length == 0 || isControl(code)) {
       // A broken sequence loses one byte at a time, so that what follows
       // it is read afresh.
