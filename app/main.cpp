@@ -28,6 +28,7 @@ constexpr const char* kHelp =
     "Settings are kept in tonvik.ini in the directory Tonvik is started from;\n"
     "without one, the settings dialog opens first. The encoder's and the\n"
     "grabber's reports (stderr.tmp, LeechOut.tmp, LeechErr.tmp) go there too.\n"
+    "The names of discs looked up are kept in ~/.cache/tonvik/ (XDG_CACHE_HOME).\n"
     "\n"
     "  --desktop  keep them in ~/.config/tonvik/ instead (XDG_CONFIG_HOME), as a\n"
     "             start from the desktop's menu does\n"
