@@ -1,6 +1,7 @@
 #include "cdgrab/grab_loop.h"
 
 #include <cstring>
+#include <map>
 
 #include "base/short_string.h"
 #include "base/text_file.h"
@@ -159,6 +160,9 @@ void GrabLoop::CheckSelectedTracks() {
            !p_.messages.AskYesNo(CutShortString("File named: " + file + " already exists! OverWrite ?"));
   };
   const std::string& outDir = p_.settings.EnvSet.OutPath;
+  // A naming pattern can give two tracks one name (one without %track%):
+  // the later of them is refused, as an entry for a taken MP3 is.
+  std::map<std::string, int> trackOfMp3;
   for (const int track : p_.listing.selectedTracks()) {
     // A stop command inside one of the boxes deselects what is left.
     if (!p_.listing.isTrackSelected(track)) continue;
@@ -175,6 +179,12 @@ void GrabLoop::CheckSelectedTracks() {
     if (const auto other = EntryWithSameMp3(p_.encodingList, grabbed, outDir, output)) {
       p_.listing.setTrackSelected(track, false);
       p_.messages.Inform(SameMp3Message(grabbed, *other, mp3));
+      continue;
+    }
+    if (const auto [earlier, fresh] = trackOfMp3.try_emplace(Mp3Key(mp3), track); !fresh) {
+      p_.listing.setTrackSelected(track, false);
+      p_.messages.Inform(CutShortString("Tracks " + std::to_string(earlier->second) + " and " + std::to_string(track) +
+                                        " would both be encoded to " + mp3 + "!"));
       continue;
     }
     if (overwriteDeclined(mp3)) p_.listing.setTrackSelected(track, false);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 
 #include "cdgrab/grab_loop.h"
 #include "outside/encoder_interface.h"
@@ -23,7 +24,16 @@ public:
   std::string baseName() const override { return base; }
   AfterGrab afterGrabMode() const override { return mode; }
   bool allTracksChosen() const override { return allTracks; }
-  std::vector<std::string> calls, captions;
+  std::vector<std::string> grabTags(int track) const override {
+    return {"--tag", "title=Title " + std::to_string(track)};
+  }
+  EntryOutput trackOutput(int track) const override {
+    const auto found = outputs.find(track);
+    return found == outputs.end() ? EntryOutput{} : found->second;
+  }
+  void trackHandedOn(const std::string& mp3Path, const EntryOutput&) override { handedOn.push_back(mp3Path); }
+  std::vector<std::string> calls, captions, handedOn;
+  std::map<int, EntryOutput> outputs;  // tracks named by a pattern
   AfterGrab mode = AfterGrab::AddToEncodingList;
   bool allTracks = false;
   std::string base = "Track";
@@ -199,6 +209,32 @@ TEST_F(GrabLoopTest, TrackAlreadyOnTheEncodingListIsNotGrabbed) {
   EXPECT_EQ(grabberArgs(1)[2], "1");
 }
 
+// Names from a pattern: the checks and the hand-off speak of the track's
+// own MP3, and two tracks of one name in a run do not share it.
+TEST_F(GrabLoopTest, TracksNamedByAPatternAreCheckedAndHandedOnByTheirOwnMp3) {
+  scan(4);
+  const std::string album = settings.EnvSet.OutPath + "Album/";
+  view.outputs[1] = {album + "01 One.mp3", "/cache/cover.jpg"};
+  view.outputs[2] = {album + "Same.mp3", ""};
+  view.outputs[3] = {album + "./Same.mp3", ""};
+  view.outputs[4] = {album + "04 Four.mp3", ""};
+  std::filesystem::create_directories(album);
+  WriteFile(album + "04 Four.mp3", "old");
+  messages.answerNext(false);  // keep track 4's MP3
+  select({1, 2, 3, 4});
+  loop.ButtonCloseOnClick();
+  EXPECT_EQ(messages.texts(),
+            (std::vector<std::string>{"Tracks 2 and 3 would both be encoded to " + album + "./Same.mp3!",
+                                      "File named: " + album + "04 Four.mp3 already exists! OverWrite ?"}));
+  EXPECT_EQ(listing.selectedTracks(), (std::vector<int>{1, 2}));
+
+  grabberFinishes();
+  grabTick();
+  ASSERT_EQ(encodingList.count(), 1u);
+  EXPECT_EQ(encodingList.outputAt(0), view.outputs[1]);
+  EXPECT_EQ(view.handedOn, std::vector<std::string>{album + "01 One.mp3"});
+}
+
 TEST_F(GrabLoopTest, AddModeAddsEachTrackWhenItsGrabHasEnded) {
   scan(12);
   select({12, 3});
@@ -209,7 +245,7 @@ TEST_F(GrabLoopTest, AddModeAddsEachTrackWhenItsGrabHasEnded) {
   EXPECT_EQ(sessions.last().title, "Leech: Leeching track: 3");
   EXPECT_EQ(sessions.last().command.args,
             (std::vector<std::string>{"/dev/sr0", "t", "3", settings.LeechSet.TempPath + "Track", "-d0", "-b0", "-r0",
-                                      "-s0", "-m0", "-j0", "-w0"}));
+                                      "-s0", "-m0", "-j0", "-w0", "--tag", "title=Title 3"}));
   grabTick();
   EXPECT_TRUE(encodingList.empty()) << "not before the grab has ended";
   grabberFinishes();
