@@ -42,10 +42,22 @@ bool readAnswer(const HttpResponse& response, const std::string& discId, int tra
 
 }  // namespace
 
+// MusicBrainz knows a disc by its first session's audio, as the disc ID
+// does: trailing data tracks (an Enhanced CD) are left out, and the audio
+// ends 11400 sectors (the lead-out and lead-in between the sessions)
+// before the first of them.
 std::string MusicBrainzTocParameter(const DiscTableOfContents& toc) {
-  std::string parameter =
-      std::to_string(toc.firstTrack) + "+" + std::to_string(toc.lastTrack) + "+" + std::to_string(toc.leadOut);
-  for (long offset : toc.offsets) parameter += "+" + std::to_string(offset);
+  constexpr long kSessionGap = 11400;
+  std::size_t audioTracks = toc.offsets.size();
+  long leadOut = toc.leadOut;
+  while (audioTracks > 1 && audioTracks <= toc.audio.size() && !toc.audio[audioTracks - 1]) {
+    --audioTracks;
+    leadOut = toc.offsets[audioTracks] - kSessionGap;
+  }
+  std::string parameter = std::to_string(toc.firstTrack) + "+" +
+                          std::to_string(toc.firstTrack + static_cast<int>(audioTracks) - 1) + "+" +
+                          std::to_string(leadOut);
+  for (std::size_t i = 0; i < audioTracks; ++i) parameter += "+" + std::to_string(toc.offsets[i]);
   return parameter;
 }
 

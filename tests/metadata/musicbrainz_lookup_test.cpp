@@ -31,6 +31,14 @@ std::string titles(const MusicBrainzLookup& lookup) {
 
 TEST(MusicBrainzLookup, AsksByDiscIdThenByTableOfContents) {
   EXPECT_EQ(MusicBrainzTocParameter(test::RecordedDisc().toc), "1+3+51630+150+17400+33900");
+  // An Enhanced CD: its data track is not asked about, and the audio ends
+  // 11400 sectors before it.
+  DiscTableOfContents enhanced = test::RecordedDisc().toc;
+  enhanced.lastTrack = 4;
+  enhanced.offsets.push_back(60000);
+  enhanced.audio.push_back(false);
+  enhanced.leadOut = 70000;
+  EXPECT_EQ(MusicBrainzTocParameter(enhanced), "1+3+48600+150+17400+33900");
   EXPECT_EQ(MusicBrainzDiscIdUrl("https://musicbrainz.org/", "abc-"),
             std::string("https://musicbrainz.org/ws/2/discid/abc-?") + kIncludes);
   EXPECT_EQ(MusicBrainzTocUrl("https://musicbrainz.org", test::RecordedDisc().toc),
