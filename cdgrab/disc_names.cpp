@@ -40,9 +40,13 @@ void DiscNames::setFacts(DiscFacts facts) {
 
 void DiscNames::takeFound(const DiscMetadata& found, const std::string& coverFile) {
   found_ = found;
-  if (!coverFile.empty()) coverFile_ = coverFile;
+  // Each source's cover goes with its names: a release without one has none.
+  coverFile_ = coverFile;
   applyEdits();
   changed();
+  // Edits sent to the cache while the lookup ran went over the older
+  // names; they go again over these.
+  if (edited_ && onEdited_) onEdited_();
 }
 
 void DiscNames::offerReleases(std::vector<ReleaseMatch> releases) {

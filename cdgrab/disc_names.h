@@ -27,8 +27,9 @@ public:
   void setFacts(DiscFacts facts);
   const std::optional<DiscFacts>& facts() const { return facts_; }
 
-  // What a lookup found replaces what an earlier source found; the
-  // user's edits stay over it as typed, even those made while it ran.
+  // What a lookup found replaces what an earlier source found, its cover
+  // included; the user's edits stay over it as typed, even those made
+  // while it ran.
   void takeFound(const DiscMetadata& found, const std::string& coverFile);
   // Several releases matched: the choice is the user's.
   void offerReleases(std::vector<ReleaseMatch> releases);

@@ -1,18 +1,23 @@
 #include "cdgrab/disc_naming.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "base/text_file.h"
+#include "base/unique_fd.h"
+#include "metadata/cover_art.h"
 #include "metadata/disc_cache.h"
 #include "metadata/file_naming.h"
 #include "metadata/track_tags.h"
 #include "settings/chosen_paths.h"
 
 namespace tonvik {
-namespace {
-
-
-}  // namespace
 
 DiscNaming::DiscNaming(DiscNamingParts parts) : p_(std::move(parts)), lookup_(p_.ui, *this) {
   p_.names.setOnEdited([this] { lookup_.remember(p_.names.metadata()); });
@@ -61,16 +66,34 @@ EntryOutput DiscNaming::trackOutput(int track) const {
 }
 
 // Once beside the MP3s, and never over a file that is there already: the
-// user's own cover, or the last disc's in a shared folder, stays. A cover
-// that cannot be saved there is still in the MP3s.
+// user's own cover, or the last disc's in a shared folder, stays. Written
+// whole under a name of its own and then linked into place, so a full disk
+// or a crash never leaves a cover cut short that later rips would keep. A
+// cover that cannot be saved there is still in the MP3s.
 void DiscNaming::saveCoverBeside(const std::string& mp3Path, const EntryOutput& output) const {
   if (output.picture.empty()) return;
+  const std::optional<std::string> image = ReadFileHead(output.picture, kLargestCover + 1);
+  if (!image || image->empty() || image->size() > kLargestCover) return;
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::path(mp3Path).parent_path();
   std::filesystem::create_directories(folder, error);
   // cover.jpg, or cover.png for the rare PNG cover: named as what it is.
-  const std::string name = "cover" + std::filesystem::path(output.picture).extension().string();
-  std::filesystem::copy_file(output.picture, folder / name, std::filesystem::copy_options::skip_existing, error);
+  const std::string name = (folder / ("cover" + std::filesystem::path(output.picture).extension().string())).string();
+  std::string part = (folder / ".cover.XXXXXX").string();
+  UniqueFd fd(::mkostemp(part.data(), O_CLOEXEC));
+  if (!fd) return;
+  bool written = true;
+  for (std::size_t done = 0; written && done < image->size();) {
+    const ssize_t wrote = ::write(fd.get(), image->data() + done, image->size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    written = wrote > 0;
+    if (written) done += static_cast<std::size_t>(wrote);
+  }
+  written = written && ::fchmod(fd.get(), 0644) == 0 && ::fsync(fd.get()) == 0;
+  fd.reset();
+  // link() refuses a name that is taken: what is there stays.
+  if (written) ::link(part.c_str(), name.c_str());
+  ::unlink(part.c_str());
 }
 
 void DiscNaming::lookupFacts(const DiscFacts& facts) {

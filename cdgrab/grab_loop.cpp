@@ -140,6 +140,12 @@ void GrabLoop::ButtonCloseOnClick() {
   }
   phase_ = Phase::Checking;
   runBaseName_ = baseName;
+  runTags_.clear();
+  runOutputs_.clear();
+  for (const int track : p_.listing.selectedTracks()) {
+    runTags_[track] = p_.view.grabTags(track);
+    runOutputs_[track] = p_.view.trackOutput(track);
+  }
   p_.view.DISABLEUI();
   CheckSelectedTracks();
   trackPending_ = true;
@@ -163,6 +169,8 @@ void GrabLoop::CheckSelectedTracks() {
   // A naming pattern can give two tracks one name (one without %track%):
   // the later of them is refused, as an entry for a taken MP3 is.
   std::map<std::string, int> trackOfMp3;
+  // A pattern without %track% can make every track clash: one box says so.
+  std::vector<std::string> clashes;
   for (const int track : p_.listing.selectedTracks()) {
     // A stop command inside one of the boxes deselects what is left.
     if (!p_.listing.isTrackSelected(track)) continue;
@@ -174,7 +182,7 @@ void GrabLoop::CheckSelectedTracks() {
       p_.messages.Inform("Already have track " + std::to_string(track) + " on encoding list!");
       continue;
     }
-    const EntryOutput output = p_.view.trackOutput(track);
+    const EntryOutput& output = runOutputs_[track];
     const std::string mp3 = output.mp3Path.empty() ? EncodedFileName(p_.settings, runBaseName_, track) : output.mp3Path;
     if (const auto other = EntryWithSameMp3(p_.encodingList, grabbed, outDir, output)) {
       p_.listing.setTrackSelected(track, false);
@@ -183,12 +191,15 @@ void GrabLoop::CheckSelectedTracks() {
     }
     if (const auto [earlier, fresh] = trackOfMp3.try_emplace(Mp3Key(mp3), track); !fresh) {
       p_.listing.setTrackSelected(track, false);
-      p_.messages.Inform(CutShortString("Tracks " + std::to_string(earlier->second) + " and " + std::to_string(track) +
-                                        " would both be encoded to " + mp3 + "!"));
+      clashes.push_back("Tracks " + std::to_string(earlier->second) + " and " + std::to_string(track) +
+                        " would both be encoded to " + mp3 + "!");
       continue;
     }
     if (overwriteDeclined(mp3)) p_.listing.setTrackSelected(track, false);
   }
+  if (!clashes.empty())
+    p_.messages.Inform(CutShortString(
+        clashes.front() + (clashes.size() > 1 ? " " + std::to_string(clashes.size() - 1) + " more tracks share a name." : "")));
 }
 
 bool GrabLoop::GrabNextTrack() {
@@ -199,7 +210,7 @@ bool GrabLoop::GrabNextTrack() {
   grabbedFile_ = LeechedFileName(p_.settings, runBaseName_, track);
   grabJudged_ = false;
   p_.view.setCaption("Leeching track: " + std::to_string(track));
-  const LeechRequest request = BuildLeechGrab(p_.settings, runBaseName_, track, p_.view.grabTags(track));
+  const LeechRequest request = BuildLeechGrab(p_.settings, runBaseName_, track, runTags_[track]);
   const std::uint16_t session = startGrabber(request.command, request.title);
   if (session == 0) {
     // The launcher has shown why. Going on would hand over a file that
@@ -213,8 +224,7 @@ bool GrabLoop::GrabNextTrack() {
 
 bool GrabLoop::ADDLEECHEDTRACK(Boxes& boxes) {
   const std::string& outDir = p_.settings.EnvSet.OutPath;
-  // Named as the names stand now: a lookup or an edit during the grab counts.
-  const EntryOutput output = p_.view.trackOutput(p_.settings.LeechSet.CurrentTrack);
+  const EntryOutput output = runOutputs_[p_.settings.LeechSet.CurrentTrack];
   const std::string mp3 = Mp3PathOf(grabbedFile_, output, outDir);
   if (const auto other = EntryWithSameMp3(p_.encodingList, grabbedFile_, outDir, output)) {
     boxes.push_back(SameMp3Message(grabbedFile_, *other, mp3));

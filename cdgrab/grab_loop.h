@@ -17,6 +17,7 @@
 // the timers stay for a launcher that cannot tell.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,12 @@ private:
   // Fixed when the run starts, so the checks, the grabs and the hand-off
   // all speak of the same files whatever is typed meanwhile.
   std::string runBaseName_;
+  // Each track's tags and MP3 as the names stood when the run started: a
+  // lookup that ends or an edit made during the run changes neither, so no
+  // MP3 is named otherwise than it was checked, nor tagged otherwise than
+  // it is named.
+  std::map<int, std::vector<std::string>> runTags_;
+  std::map<int, EntryOutput> runOutputs_;
   // The file the current grab writes: the one handed on.
   std::string grabbedFile_;
 };

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "metadata/clean_text.h"
 #include "metadata/disc_merge.h"
 #include "metadata/gnudb_lookup.h"
 #include "metadata/lookup_sources.h"
@@ -186,7 +187,8 @@ void DiscLookup::finishWith(const std::shared_ptr<Run>& run, const ReleaseMatch&
                                 : FetchCoverIntoCache(*services_, settings, run->facts, release.releaseId, run->stopped);
   if (run->stopped) return;
   StoreFoundInCache(settings, run->facts, names, MetadataSource::MusicBrainz, release.releaseId);
-  const std::string line = "Names from MusicBrainz" + note + ": " + release.artist + " - " + release.title;
+  // The service's text, one line of it whatever it holds.
+  const std::string line = "Names from MusicBrainz" + note + ": " + CleanText(release.artist) + " - " + CleanText(release.title);
   post(run, [names, cover, line](DiscLookupListener& listener) {
     listener.lookupFound({names, cover, "MusicBrainz"});
     listener.lookupStatus(line);

@@ -20,6 +20,14 @@ struct DiscTableOfContents {
   std::vector<bool> audio;  // per track, as offsets
 
   int trackCount() const { return firstTrack > 0 && lastTrack >= firstTrack ? lastTrack - firstTrack + 1 : 0; }
+  // The tracks of sound: an Enhanced CD's data track is no track of the
+  // album, for MusicBrainz's media or the tags' "N/M".
+  int audioTrackCount() const {
+    if (audio.size() != static_cast<std::size_t>(trackCount())) return trackCount();
+    int count = 0;
+    for (const bool sound : audio) count += sound ? 1 : 0;
+    return count;
+  }
 };
 
 struct TrackMetadata {

@@ -1,5 +1,8 @@
 #include "metadata/lookup_sources.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "metadata/cover_art.h"
 #include "metadata/disc_cache.h"
 #include "metadata/disc_facts.h"
@@ -46,7 +49,10 @@ bool ReadDiscFactsFromGrabber(const DiscLookupSettings& settings, const std::ato
     return false;
   }
   if (answer.signal != 0 || answer.exitCode != 0) {
-    why = "the grabber could not read the disc's IDs";
+    // Its reasons are the scan's, which the window has shown already.
+    why = "the grabber could not read the disc's IDs (" +
+          (answer.signal ? "signal " + std::to_string(answer.signal) : "exit code " + std::to_string(answer.exitCode)) +
+          ")";
     return false;
   }
   DiscFactsReading reading = ReadDiscFacts(answer.output);
@@ -92,8 +98,17 @@ void StoreEditedInCache(const DiscLookupSettings& settings, const DiscFacts& fac
 std::string FetchCoverIntoCache(LookupServices& services, const DiscLookupSettings& settings, const DiscFacts& facts,
                                 const std::string& releaseId, const std::atomic<bool>& stopped) {
   const CoverArt cover = FetchFrontCover(services.coverArt, settings.coverArtServer, releaseId, &stopped);
-  if (cover.image.empty()) return {};
   const DiscCache cache(settings.cacheDir);
+  if (cover.image.empty()) {
+    // No cover for this release (none, or none to be had now): an earlier
+    // choice's cover in the cache is not this one's.
+    if (!cover.cancelled) {
+      std::error_code ignored;
+      if (const std::string kept = cache.coverPath(facts.musicBrainzDiscId); !kept.empty())
+        std::filesystem::remove(kept, ignored);
+    }
+    return {};
+  }
   if (cache.storeCover(facts.musicBrainzDiscId, cover.image)) return {};
   return cache.coverPath(facts.musicBrainzDiscId);
 }

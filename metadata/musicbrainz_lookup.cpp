@@ -73,7 +73,8 @@ std::string MusicBrainzTocUrl(const std::string& server, const DiscTableOfConten
 MusicBrainzLookup LookUpMusicBrainz(ServiceClient& service, const std::string& server, const DiscFacts& disc,
                                     const std::atomic<bool>* cancel) {
   MusicBrainzLookup lookup;
-  const int trackCount = disc.toc.trackCount();
+  // The medium to match has the disc's tracks of sound, as the toc= sent.
+  const int trackCount = disc.toc.audioTrackCount();
   const auto failed = [&](const HttpResponse& response) {
     lookup.cancelled = response.cancelled;
     lookup.error = response.error.empty() ? AnsweredLine(service.rules().name, response.status) : response.error;

@@ -5,6 +5,8 @@
 namespace tonvik {
 namespace {
 
+constexpr std::size_t kLongestTagValue = 4096;
+
 std::string ofCount(int number, int count) {
   return std::to_string(number) + (count > 0 ? "/" + std::to_string(count) : std::string());
 }
@@ -17,7 +19,7 @@ std::vector<std::string> LeechTagArguments(const DiscMetadata& disc, const DiscF
   const TrackMetadata& names = found != disc.tracks.end() ? found->second : none;
   // A table of contents never read has no track 1 or later (and a count
   // of one by its arithmetic): no count then.
-  const int trackCount = facts.toc.firstTrack >= 1 ? facts.toc.trackCount() : 0;
+  const int trackCount = facts.toc.firstTrack >= 1 ? facts.toc.audioTrackCount() : 0;
   const bool albumArtistsTrack = names.artist.empty() || names.artist == disc.albumArtist;
 
   const std::pair<const char*, std::string> fields[] = {
@@ -40,7 +42,9 @@ std::vector<std::string> LeechTagArguments(const DiscMetadata& disc, const DiscF
   };
   std::vector<std::string> arguments;
   for (const auto& [key, value] : fields) {
-    const std::string clean = CleanText(value);
+    // Cut to a length no tag needs more of: one argument longer than the
+    // kernel takes (128 KiB) would fail the grabber's start.
+    const std::string clean(CutAtCharacter(CleanText(value), kLongestTagValue));
     if (clean.empty()) continue;
     arguments.emplace_back("--tag");
     arguments.push_back(std::string(key) + "=" + clean);

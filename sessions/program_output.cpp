@@ -1,6 +1,7 @@
 #include "sessions/program_output.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -47,12 +48,26 @@ int spawnWithPipe(const std::string& program, const std::vector<std::string>& ar
   return error;
 }
 
-void reap(pid_t pid, ProgramOutput& result) {
+// A program killed while stuck in a drive's command may take its time to
+// go; the caller is not held for it past a bound, and what is left is a
+// zombie until Tonvik ends, not a hang.
+constexpr auto kLongestReap = std::chrono::seconds(5);
+
+bool reap(pid_t pid, ProgramOutput& result) {
+  const auto until = std::chrono::steady_clock::now() + kLongestReap;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+    if (reaped == pid) break;
+    if (reaped < 0 && errno != EINTR) return false;
+    if (reaped == 0) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      ::usleep(20'000);
+    }
   }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return true;
 }
 
 }  // namespace
@@ -110,7 +125,13 @@ ProgramOutput RunForOutput(const std::string& program, const std::vector<std::st
     }
   }
   if (!ended) ::kill(pid, SIGKILL);
-  reap(pid, result);
+  // Its output has ended, but it may go on without it; then it is killed.
+  if (!reap(pid, result) && ended) {
+    ::kill(pid, SIGKILL);
+    reap(pid, result);
+    result.error = program + " did not end after its answer";
+    ended = false;
+  }
   result.ran = ended;
   return result;
 }

@@ -29,11 +29,13 @@ TEST(DiscNames, ALaterSourceReplacesTheEarlierButNotTheUsersEdits) {
   EXPECT_EQ(names.metadata().tracks.at(3).title, "High Tone (live)");
   EXPECT_EQ(names.coverFile(), "/cache/cover.jpg");
   EXPECT_TRUE(names.edited());
-  EXPECT_EQ(edits, 2);
+  // Two edits, and once more when the later source came: the cache had
+  // the edits over the earlier names.
+  EXPECT_EQ(edits, 3);
 
   // An edit to what a field already holds is no edit.
   names.setAlbumField(AlbumField::Title, "Fixture Album");
-  EXPECT_EQ(edits, 2);
+  EXPECT_EQ(edits, 3);
 }
 
 TEST(DiscNames, ANewScanForgetsTheLastDisc) {

@@ -224,14 +224,16 @@ TEST_F(GrabLoopTest, TracksNamedByAPatternAreCheckedAndHandedOnByTheirOwnMp3) {
   select({1, 2, 3, 4});
   loop.ButtonCloseOnClick();
   EXPECT_EQ(messages.texts(),
-            (std::vector<std::string>{"Tracks 2 and 3 would both be encoded to " + album + "./Same.mp3!",
-                                      "File named: " + album + "04 Four.mp3 already exists! OverWrite ?"}));
+            (std::vector<std::string>{"File named: " + album + "04 Four.mp3 already exists! OverWrite ?",
+                                      "Tracks 2 and 3 would both be encoded to " + album + "./Same.mp3!"}));
   EXPECT_EQ(listing.selectedTracks(), (std::vector<int>{1, 2}));
+  // Names that arrive during the run change neither the checked MP3s nor the tags.
+  view.outputs[1] = {album + "Renamed.mp3", ""};
 
   grabberFinishes();
   grabTick();
   ASSERT_EQ(encodingList.count(), 1u);
-  EXPECT_EQ(encodingList.outputAt(0), view.outputs[1]);
+  EXPECT_EQ(encodingList.outputAt(0), (EntryOutput{album + "01 One.mp3", "/cache/cover.jpg"}));
   EXPECT_EQ(view.handedOn, std::vector<std::string>{album + "01 One.mp3"});
 }
 

@@ -121,6 +121,28 @@ TEST(TrackTags, ValuesKeepNoControlCharacterAndOnlyUtf8) {
     EXPECT_EQ(tags, expected) << c.title;
     for (const std::string& tag : tags) EXPECT_EQ(tag.find('\0'), std::string::npos);
   }
+
+  // A title of megabytes (a GnuDB entry's joined lines) is cut whole
+  // characters short of 4 KiB: one argument past the kernel's limit would
+  // fail the grabber's start.
+  std::string endless;
+  for (int i = 0; i < 100000; ++i) endless += "\xC3\xA9";  // é
+  DiscMetadata disc;
+  disc.tracks[1].title = endless;
+  const Arguments tags = pairs(LeechTagArguments(disc, DiscFacts(), 1));
+  ASSERT_FALSE(tags.empty());
+  EXPECT_EQ(tags.front(), "title=" + endless.substr(0, 4096));
+}
+
+TEST(TrackTags, AnEnhancedCdsDataTrackIsNotCountedInTheTrackTotal) {
+  DiscFacts facts;
+  facts.toc.firstTrack = 1;
+  facts.toc.lastTrack = 4;
+  facts.toc.offsets = {150, 1000, 2000, 30000};
+  facts.toc.audio = {true, true, true, false};
+  DiscMetadata disc;
+  disc.tracks[2].title = "Two";
+  EXPECT_EQ(pairs(LeechTagArguments(disc, facts, 2)), (Arguments{"title=Two", "tracknumber=2/3"}));
 }
 
 }  // namespace

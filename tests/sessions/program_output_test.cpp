@@ -49,6 +49,8 @@ TEST(ProgramOutput, AHangingOrEndlessProgramIsKilledAtItsBound) {
       {"silent and hanging", {"-c", "exec sleep 600"}, {200ms, 1 << 20, nullptr}, "no answer"},
       {"talking forever", {"-c", "exec yes"}, {60s, 4096, nullptr}, "more than 4096"},
       {"cancelled", {"-c", "exec sleep 600"}, {60s, 1 << 20, &cancelled}, "stopped"},
+      {"silent after its answer", {"-c", "echo answer; exec >&-; exec sleep 600"}, {60s, 1 << 20, nullptr},
+       "did not end"},
   };
   for (const Bound& bound : bounds) {
     SCOPED_TRACE(bound.name);

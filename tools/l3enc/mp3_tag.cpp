@@ -1,5 +1,7 @@
 #include "tools/l3enc/mp3_tag.h"
 
+#include "tools/l3enc/failure.h"
+
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/textidentificationframe.h>
@@ -43,7 +45,7 @@ void fillDate(TagLib::ID3v2::Tag& tag, const std::string& date, std::vector<std:
   } else if (digits(date, 0, 4)) {
     fillText(tag, "TDRC", date.substr(0, 4));
   } else {
-    notes.push_back("the date \"" + date + "\" has no year in front and is left out of the tag");
+    notes.push_back("the date \"" + printable(date) + "\" has no year in front and is left out of the tag");
   }
 }
 

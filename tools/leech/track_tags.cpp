@@ -2,6 +2,8 @@
 // caller writes what those programs read.
 #include "tools/leech/track_tags.h"
 
+#include "tools/leech/terminal_text.h"
+
 namespace leech {
 namespace {
 
@@ -44,14 +46,16 @@ bool TrackTags::empty() const {
 std::string setTagFromArgument(const std::string& keyValue, TrackTags& tags) {
   const size_t equals = keyValue.find('=');
   if (equals == std::string::npos)
-    return "--tag \"" + keyValue + "\": no \"=\" between the key and the value (KEY=VALUE)";
+    return "--tag \"" + terminalText(keyValue) + "\": no \"=\" between the key and the value (KEY=VALUE)";
   const std::string key = keyValue.substr(0, equals);
   for (const TagKey& known : kTagKeys) {
     if (key != known.key) continue;
     tags.*known.field = keyValue.substr(equals + 1);
     return {};
   }
-  return "--tag \"" + keyValue + "\": unknown key \"" + key + "\" (known: " + knownKeys() + ")";
+  // Shown as the terminal shows it: a line break in it would split the error.
+  return "--tag \"" + terminalText(keyValue) + "\": unknown key \"" + terminalText(key) + "\" (known: " + knownKeys() +
+         ")";
 }
 
 TrackTags tagsForTrack(const TrackTags& given, const CdText& text, int track) {
