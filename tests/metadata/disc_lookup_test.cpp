@@ -164,6 +164,27 @@ TEST_F(DiscLookupTest, SeveralReleasesAreOfferedAndTheChoiceIsRemembered) {
   EXPECT_EQ(replay.requests().size(), asked) << "the cache answered";
 }
 
+// Chosen again, a release without a cover has none: not the one chosen
+// before, neither now nor from the cache later.
+TEST_F(DiscLookupTest, AReleaseChosenWithoutACoverKeepsNoEarlierCover) {
+  HttpReplay replay;
+  replay.answer(kDiscIdPath, {test::Answer(AnswerAboutTones("discid-two-releases.json"))});
+  replay.answer("/release/b1f0a2c4-0000-4000-8000-000000000001/front-500",
+                {test::Answer(test::RecordedAnswer("front-500.jpg"), "image/jpeg")});
+  DiscLookup lookup(ui, listener);
+  ASSERT_TRUE(lookUp(lookup, settingsFor(replay.url())));
+  ASSERT_EQ(listener.offers.size(), 2u);
+  const std::vector<ReleaseMatch> offers = listener.offers;
+  for (const std::size_t pick : {0u, 1u}) {
+    listener.statuses.push_back("Fetching...");
+    lookup.choose(offers[pick]);
+    ASSERT_TRUE(untilSettled());
+    ASSERT_TRUE(listener.found);
+    EXPECT_EQ(listener.found->coverFile.empty(), pick == 1) << pick;
+  }
+  EXPECT_EQ(DiscCache(dir.path() + "cache/").coverPath(kTonesDiscId), "");
+}
+
 struct SourceCase {
   const char* name;
   std::vector<std::pair<std::string, std::vector<Reply>>> answers;
