@@ -65,10 +65,10 @@ XServer::XServer(const std::string& screen) {
     return;
   }
   // The display number is chosen here, as xvfb-run does, and not by Xvfb:
-  // an Xvfb that tries a number another server holds removes that
-  // server's socket as it gives up, cutting the other's clients off. One
-  // test at a time chooses, machine-wide, and holds the choice until its
-  // server is up.
+  // with two tests at once, an Xvfb trying the number the other's server
+  // held ("server already running") was seen to leave that server's
+  // clients unable to connect. One test at a time chooses, machine-wide,
+  // and holds the choice until its server is up.
   const UniqueFd choosing(::open("/tmp/tonvik-tests-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   if (choosing) ::flock(choosing.get(), LOCK_EX);
   const std::string number = freeDisplayNumber();
