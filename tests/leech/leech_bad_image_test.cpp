@@ -146,6 +146,10 @@ const BadImage kCases[] = {
              "TRACK // the mode left out\nFILE \"tones.bin\" 00:03:00\n");
      },
      1, "its TRACK line for track 2 names no mode (AUDIO, MODE1, ...)"},
+    // libcdio cuts a line at "//" wherever it stands, a word's end too.
+    {"TocTrackModeBehindACommentGluedToIt", "disc.toc",
+     [](const std::string& dir) { write(dir + "disc.toc", "CD_DA\nTRACK// AUDIO\nFILE \"tones.bin\" 00:00:00\n"); },
+     1, "its TRACK line for track 1 names no mode (AUDIO, MODE1, ...)"},
     // libcdio's line ends at the NUL, before the mode.
     {"TocTrackModeAfterANulByte", "disc.toc",
      [](const std::string& dir) {

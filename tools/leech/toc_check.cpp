@@ -3,7 +3,8 @@
 // where a named pipe blocks for ever; and a TRACK line without its mode
 // leaves the track's sector size 0, which it then divides a file's length
 // by (SIGFPE). The .toc is read here only for those three things, the way
-// libcdio reads it: keyword first, names in quotes, "//" starts a comment.
+// libcdio reads it: keyword first, names in quotes, "//" starts a comment
+// anywhere in a line.
 #include "tools/leech/toc_check.h"
 
 #include "tools/leech/file_kind.h"
@@ -27,8 +28,10 @@ TocSheet readTocSheet(const fs::path& toc) {
   TocSheet sheet;
   std::ifstream in(toc);
   for (std::string line; std::getline(in, line);) {
-    // libcdio reads each line as a C string, which ends at a NUL byte.
+    // libcdio reads each line as a C string, which ends at a NUL byte, and
+    // cuts it at "//" wherever that stands ("TRACK// AUDIO" is "TRACK").
     if (const size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+    if (const size_t comment = line.find("//"); comment != std::string::npos) line.resize(comment);
     const size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos) continue;
     const size_t end = line.find_first_of(" \t\r", start);
@@ -36,7 +39,7 @@ TocSheet readTocSheet(const fs::path& toc) {
     if (keyword == "TRACK") {
       ++sheet.tracks;
       const size_t mode = end == std::string::npos ? end : line.find_first_not_of(" \t\r", end);
-      const bool hasMode = mode != std::string::npos && line.compare(mode, 2, "//") != 0;
+      const bool hasMode = mode != std::string::npos;
       if (!hasMode && sheet.firstTrackWithoutMode == 0) sheet.firstTrackWithoutMode = sheet.tracks;
     } else if ((keyword == "FILE" || keyword == "AUDIOFILE" || keyword == "DATAFILE") &&
                end != std::string::npos) {
