@@ -5,11 +5,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "base/unique_fd.h"
 #include "sessions/program_lookup.h"
 #include "tests/spawn.h"
 
@@ -40,17 +38,6 @@ std::string readDisplayNumber(int fd) {
   }
 }
 
-// A number no X server of this machine uses: neither its lock file nor
-// its socket is there.
-std::string freeDisplayNumber() {
-  for (int number = 20; number < 1000; ++number) {
-    const std::string n = std::to_string(number);
-    if (::access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0 && ::access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0)
-      return n;
-  }
-  return "1000";
-}
-
 }  // namespace
 
 XServer::XServer(const std::string& screen) {
@@ -64,25 +51,20 @@ XServer::XServer(const std::string& screen) {
     why_ = "no pipe for Xvfb's display number";
     return;
   }
-  // The display number is chosen here, as xvfb-run does, and not by Xvfb:
-  // with two tests at once, an Xvfb trying the number the other's server
-  // held ("server already running") was seen to leave that server's
-  // clients unable to connect. One test at a time chooses, machine-wide,
-  // and holds the choice until its server is up.
-  const UniqueFd choosing(::open("/tmp/tonvik-tests-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (choosing) ::flock(choosing.get(), LOCK_EX);
-  const std::string number = freeDisplayNumber();
-  // Only the writing end, as descriptor 3, goes to Xvfb; it writes the
-  // number there once it accepts clients.
+  // -noreset: a test that looks for a window connects and goes again, and
+  // without it the server resets each time its last client goes, refusing
+  // whoever connects meanwhile (tonvik starting, in the test without a
+  // session bus, whose tonvik keeps no other client on it).
+  // Only the writing end, as descriptor 3, goes to Xvfb.
   pid_ = Spawn()
              .dup(ends[1], 3)
              .open(1, "/dev/null", O_WRONLY)
              .open(2, "/dev/null", O_WRONLY)
-             .start(xvfb.path, {"Xvfb", ":" + number, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen});
+             .start(xvfb.path, {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", screen});
   ::close(ends[1]);
   if (pid_) {
-    const std::string ready = readDisplayNumber(ends[0]);
-    if (!ready.empty()) display_ = ":" + ready;
+    const std::string number = readDisplayNumber(ends[0]);
+    if (!number.empty()) display_ = ":" + number;
   }
   ::close(ends[0]);
   if (display_.empty()) why_ = "Xvfb did not start a display";
