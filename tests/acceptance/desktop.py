@@ -58,10 +58,14 @@ class Desktop:
 
     def _start_xvfb(self, timeout):
         # -displayfd picks a free display itself: no race with other tests.
+        # -noreset: the tools that look at the windows connect and go again,
+        # and a server that resets when its last client goes refuses
+        # whoever connects meanwhile (a tonvik starting).
         read_end, write_end = os.pipe()
         with open(os.path.join(self.log_dir, "xvfb.log"), "wb") as log:
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                 "1280x1024x24"],
                 pass_fds=(write_end,), stdout=log, stderr=log, stdin=subprocess.DEVNULL, env=self.env)
         os.close(write_end)
         try:
