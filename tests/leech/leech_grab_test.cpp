@@ -99,16 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
       return name + "_track" + std::to_string(info.param.track);
     });
 
-std::string littleEndianBytes(const std::vector<int16_t>& samples) {
-  std::string bytes;
-  for (int16_t sample : samples) {
-    const auto value = static_cast<uint16_t>(sample);
-    bytes.push_back(static_cast<char>(value & 0xff));
-    bytes.push_back(static_cast<char>(value >> 8));
-  }
-  return bytes;
-}
-
 TEST(RawGrab, IsHeaderlessLittleEndianPcmBitExact) {
   for (const GrabCase& c : {GrabCase{"tones.cue", fixtures::tonesImage, 2, "Track_02.raw"},
                             GrabCase{"eleven.cue", fixtures::elevenImage, 10, "Track_10.raw"}}) {

@@ -118,4 +118,14 @@ Tags wavTags(const std::string& path) {
   return tags;
 }
 
+std::string littleEndianBytes(const std::vector<int16_t>& samples) {
+  std::string bytes;
+  for (int16_t sample : samples) {
+    const auto value = static_cast<uint16_t>(sample);
+    bytes.push_back(static_cast<char>(value & 0xff));
+    bytes.push_back(static_cast<char>(value >> 8));
+  }
+  return bytes;
+}
+
 }  // namespace leechtest

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ std::string freshDir();
 
 std::vector<std::string> lines(const std::string& text);
 std::string readBytes(const std::string& path);
+
+// Samples as the bytes of raw output: 16-bit little-endian.
+std::string littleEndianBytes(const std::vector<int16_t>& samples);
 bool fileExists(const std::string& path);
 
 // The INFO tags of a grabbed WAV, read back with libsndfile; empty when

@@ -204,16 +204,6 @@ TEST(TaggedGrab, BrokenUtf8IsKeptInInfoAndReplacedInId3) {
             "Bad " + kFffd + kFffd + " byte \xC3\xA9t\xC3\xA9 \x1B[2J");
 }
 
-std::string littleEndianBytes(const std::vector<int16_t>& samples) {
-  std::string bytes;
-  for (int16_t sample : samples) {
-    const auto value = static_cast<uint16_t>(sample);
-    bytes.push_back(static_cast<char>(value & 0xff));
-    bytes.push_back(static_cast<char>(value >> 8));
-  }
-  return bytes;
-}
-
 TEST(TaggedGrab, RawOutputTakesTagsButCarriesNone) {
   const std::string out = freshDir();
   const LeechRun run = runLeech(grabArgs("tones.cue", 2, out + "T", {"-Fraw", "--tag", "title=Nowhere"}));
