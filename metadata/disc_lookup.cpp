@@ -97,6 +97,11 @@ void DiscLookup::stop() {
   current_.reset();
 }
 
+LookupServices& DiscLookup::servicesFor(const DiscLookupSettings& settings) {
+  if (!services_ || !services_->madeFor(settings)) services_ = std::make_unique<LookupServices>(settings);
+  return *services_;
+}
+
 void DiscLookup::lookUp(const std::shared_ptr<Run>& run) {
   const DiscLookupSettings& settings = run->settings;
   std::string why;
@@ -119,13 +124,13 @@ void DiscLookup::lookUp(const std::shared_ptr<Run>& run) {
   }
 
   // The disc's own names are shown while the services are asked.
-  if (!facts.cdText.albumTitle.empty() || !facts.cdText.tracks.empty())
+  const bool named = !facts.cdText.albumTitle.empty() || !facts.cdText.tracks.empty();
+  if (named)
     post(run, [cdText = facts.cdText](DiscLookupListener& listener) {
       listener.lookupFound({cdText, "", "CD-Text"});
     });
 
   if (!settings.online) {
-    const bool named = !facts.cdText.albumTitle.empty() || !facts.cdText.tracks.empty();
     post(run, [named](DiscLookupListener& listener) {
       listener.lookupStatus(named ? "Online lookup is off: names from CD-Text"
                                   : "Online lookup is off, and the disc has no CD-Text");
@@ -133,10 +138,9 @@ void DiscLookup::lookUp(const std::shared_ptr<Run>& run) {
     return;
   }
 
-  if (!services_ || !services_->madeFor(settings)) services_ = std::make_unique<LookupServices>(settings);
   post(run, [](DiscLookupListener& listener) { listener.lookupStatus("Looking the disc up on MusicBrainz..."); });
   const MusicBrainzLookup musicBrainz =
-      LookUpMusicBrainz(services_->musicBrainz, settings.musicBrainzServer, facts, &run->stopped);
+      LookUpMusicBrainz(servicesFor(settings).musicBrainz, settings.musicBrainzServer, facts, &run->stopped);
   if (run->stopped) return;
   if (musicBrainz.releases.size() > 1) {
     post(run, [releases = musicBrainz.releases](DiscLookupListener& listener) {
@@ -154,7 +158,7 @@ void DiscLookup::lookUp(const std::shared_ptr<Run>& run) {
 
   post(run, [](DiscLookupListener& listener) { listener.lookupStatus("Looking the disc up on GnuDB..."); });
   const GnuDbLookup gnuDb =
-      LookUpGnuDb(services_->gnuDb, settings.gnuDbServer, GnuDbHello(settings.contact), facts, &run->stopped);
+      LookUpGnuDb(servicesFor(settings).gnuDb, settings.gnuDbServer, GnuDbHello(settings.contact), facts, &run->stopped);
   if (run->stopped) return;
   if (gnuDb.disc) {
     DiscMetadata names = *gnuDb.disc;
@@ -169,7 +173,6 @@ void DiscLookup::lookUp(const std::shared_ptr<Run>& run) {
   }
   std::string note = run->onlineNote;
   if (!gnuDb.error.empty()) note += (note.empty() ? "" : "; ") + gnuDb.error;
-  const bool named = !facts.cdText.albumTitle.empty() || !facts.cdText.tracks.empty();
   std::string line = note.empty() ? "MusicBrainz and GnuDB do not know this disc" : note;
   line += named ? ": names from CD-Text" : ": no names";
   post(run, [line](DiscLookupListener& listener) { listener.lookupStatus(line); });
@@ -180,11 +183,10 @@ void DiscLookup::finishWith(const std::shared_ptr<Run>& run, const ReleaseMatch&
   const DiscLookupSettings& settings = run->settings;
   DiscMetadata names = DiscMetadataFromRelease(release, run->facts.toc);
   FillFromCdText(names, run->facts.cdText);
-  if (!services_ || !services_->madeFor(settings)) services_ = std::make_unique<LookupServices>(settings);
   // No cover, or one that cannot be fetched, leaves the names as good.
   const std::string cover = release.releaseId.empty()
                                 ? std::string()
-                                : FetchCoverIntoCache(*services_, settings, run->facts, release.releaseId, run->stopped);
+                                : FetchCoverIntoCache(servicesFor(settings), settings, run->facts, release.releaseId, run->stopped);
   if (run->stopped) return;
   StoreFoundInCache(settings, run->facts, names, MetadataSource::MusicBrainz, release.releaseId);
   // The service's text, one line of it whatever it holds.

@@ -82,6 +82,8 @@ private:
   void lookUp(const std::shared_ptr<Run>& run);
   void finishWith(const std::shared_ptr<Run>& run, const ReleaseMatch& release, const std::string& note);
   static void storeEdits(const std::shared_ptr<Run>& run);
+  // Worker thread: the clients, made anew only when the settings differ.
+  LookupServices& servicesFor(const DiscLookupSettings& settings);
 
   UiThread& ui_;
   DiscLookupListener& listener_;
