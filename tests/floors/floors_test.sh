@@ -28,7 +28,7 @@ source_file sessions launcher.cpp '#include "../encoding/run.h"'
 "$check" "$scratch" >"$scratch/out" 2>&1 && fail "a tree against the order passed"
 for fault in 'settings/model.cpp:2: settings (floor 3) includes "sessions/launcher.h" from sessions (floor 4)' \
   'encoding/run.cpp:1: encoding (floor 6) includes "tools/l3enc/names.h" from tools (floor 6)' \
-  'base/text.cpp:1: base (floor 1) includes "tests/temp_dir.h" from tests (floor 9)' \
+  'base/text.cpp:1: base (floor 1) includes "tests/temp_dir.h" from tests (floor 10)' \
   'sessions/launcher.cpp:1: includes "../encoding/run.h" by a relative path; name its folder' \
   'check-floors: 4 include(s) against the order of the floors'; do
   grep -qxF "$fault" "$scratch/out" || fail "not said: $fault; said: $(cat "$scratch/out")"
