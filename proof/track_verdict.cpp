@@ -48,7 +48,9 @@ std::string VerdictText(const ArVerdict& verdict) {
   switch (verdict.state) {
     case ArState::Unknown: return {};
     case ArState::NotInDatabase: return "not in database";
-    case ArState::InDatabase: return "in database (" + std::to_string(verdict.confidence) + " submissions)";
+    case ArState::InDatabase:
+      return "in database (" + std::to_string(verdict.confidence) +
+             (verdict.confidence == 1 ? " submission)" : " submissions)");
     case ArState::Accurate: return "accurate (confidence " + std::to_string(verdict.confidence) + ")";
     case ArState::NotAccurate: return "not accurate";
   }

@@ -41,6 +41,8 @@ TEST(TrackVerdict, BeforeTheGrabEachTrackShowsItsSubmissions) {
   } cases[] = {
       {"summed over blocks", kWhipper, 0, {ArState::InDatabase, 19, false}, "in database (19 submissions)"},
       {"the second track", kWhipper, 1, {ArState::InDatabase, 27, false}, "in database (27 submissions)"},
+      {"one submission", {TwoTrackBlock({{1, 0xaaaa0001, 0}, {1, 0, 0}})}, 0, {ArState::InDatabase, 1, false},
+       "in database (1 submission)"},
       {"a track of no submissions", firstUnsubmitted, 0, {ArState::NotInDatabase, 0, false}, "not in database"},
       {"a disc of no entry", {}, 0, {ArState::NotInDatabase, 0, false}, "not in database"},
       {"a track the blocks lack", kWhipper, 2, {}, ""},
