@@ -60,6 +60,14 @@ struct DiscFacts {
   std::string freedbDiscId;
   DiscTableOfContents toc;
   DiscMetadata cdText;  // album and track names from CD-Text, no IDs
+  struct AccurateRipIds { std::string id1, id2, freedb, path; int tracks = 0; };
+  AccurateRipIds accurateRip;          // empty strings when leech gave none
+  std::string ctdbToc;
+  std::string mcn;
+  std::vector<std::string> isrc;       // per track, first..last
+  std::vector<long> pregaps;           // per track, sectors
+  std::string driveVendor, driveModel;
+  bool driveIsImage = false;
 };
 
 }  // namespace tonvik
