@@ -31,7 +31,7 @@ constexpr std::string_view kLogMarkEnd = " rip log";
 constexpr std::string_view kCueMark = "REM COMMENT \"Tonvik ";
 
 std::string withSlash(std::string path) {
-  if (path.empty() || path.back() != '/') path += '/';
+  if (path.back() != '/') path += '/';
   return path;
 }
 
@@ -111,6 +111,7 @@ std::string writeOne(const std::string& directory, const std::string& name, cons
 
 std::optional<std::string> WriteRipFiles(const RipRecord& record, const std::string& directory,
                                          const std::string& baseName) {
+  if (directory.empty()) return std::string("Cannot write the rip log: no directory was given for it");
   const std::string folder = withSlash(directory);
   const std::string stem = fileStem(record, baseName);
 

@@ -156,6 +156,10 @@ TEST(RipFiles, AFailureIsOneLineAndLeavesNothing) {
   EXPECT_EQ(run.text.find('\n'), std::string::npos) << run.text;
   EXPECT_EQ(namesIn(readOnly), std::vector<std::string>());
 
+  const auto none = WriteRipFiles(record, "", "Track");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->find('\n'), std::string::npos) << *none;
+
   const auto missing = WriteRipFiles(record, home.path() + "no such directory", "Track");
   ASSERT_TRUE(missing);
   EXPECT_NE(missing->find("No such file or directory"), std::string::npos) << *missing;
