@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "metadata/clean_text.h"
+#include "metadata/disc_ids.h"
 #include "proof/rip_names.h"
 
 namespace tonvik {
@@ -74,10 +75,6 @@ std::string upperHex(std::string id) {
   return id;
 }
 
-bool isWord(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
-}
-
 }  // namespace
 
 std::string CueSheetText(const RipRecord& record) { return CueSheetText(record, RipFilesDirectory(record)); }
@@ -87,8 +84,9 @@ std::string CueSheetText(const RipRecord& record, const std::string& sheetDirect
   auto line = [&sheet](const std::string& text) { sheet += text + "\n"; };
 
   line("REM COMMENT " + quotedText("Tonvik " + record.tonvikVersion));
-  if (isWord(record.facts.freedbDiscId)) line("REM DISCID " + upperHex(record.facts.freedbDiscId));
-  if (isWord(record.facts.musicBrainzDiscId)) line("REM MUSICBRAINZ_DISCID " + record.facts.musicBrainzDiscId);
+  if (IsFreedbDiscId(record.facts.freedbDiscId)) line("REM DISCID " + upperHex(record.facts.freedbDiscId));
+  if (IsMusicBrainzDiscId(record.facts.musicBrainzDiscId))
+    line("REM MUSICBRAINZ_DISCID " + record.facts.musicBrainzDiscId);
   if (!record.names.genre.empty()) line("REM GENRE " + quotedText(record.names.genre));
   if (allOf(record.names.year, 4, [](int c) { return std::isdigit(c); })) line("REM DATE " + record.names.year);
   if (isCatalogNumber(record.facts.mcn)) line("CATALOG " + record.facts.mcn);

@@ -101,7 +101,8 @@ int replaceFile(const std::string& directory, const std::string& path, std::stri
 std::string writeOne(const std::string& directory, const std::string& name, const std::string& text, bool isLog) {
   const std::string path = directory + name;
   const char* what = isLog ? "the rip log " : "the cue sheet ";
-  if (const std::string why = refusal(path, isLog); !why.empty()) return std::string("Not writing ") + what + path + ": " + why;
+  if (const std::string why = refusal(path, isLog); !why.empty())
+    return std::string("Not writing ") + what + path + ": " + why;
   if (const int error = replaceFile(directory, path, text))
     return std::string("Cannot write ") + what + path + ": " + std::strerror(error);
   return "";

@@ -85,7 +85,9 @@ ReadSheet readWithLibcue(const std::string& sheet, const TempDir& dir) {
   return result;
 }
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(CueSheet, TonesRecordGivesTheExpectedSheet) {
   RipRecord record = test::TonesRecord("/home/user/Music/Fixture Album/");

@@ -43,7 +43,8 @@ TEST(RipFiles, WritesTheLogAndTheSheetNamedAfterTheAlbum) {
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Fixture Album.cue", "Fixture Album.log"}));
   EXPECT_EQ(test::ReadFile(dir.path() + "Fixture Album.log"), RipLogText(record));
   EXPECT_EQ(test::ReadFile(dir.path() + "Fixture Album.cue"), CueSheetText(record, dir.path()));
-  for (const char* name : {"Fixture Album.log", "Fixture Album.cue"}) EXPECT_EQ(modeOf(dir.path() + name), 0644u) << name;
+  for (const char* name : {"Fixture Album.log", "Fixture Album.cue"})
+    EXPECT_EQ(modeOf(dir.path() + name), 0644u) << name;
 
   // The directory named without its "/" is the same directory.
   std::string bare = dir.path();
