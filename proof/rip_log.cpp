@@ -61,27 +61,13 @@ private:
   std::string indent_;
 };
 
-std::string verdictText(const ArVerdict& verdict) {
-  switch (verdict.state) {
-    case ArState::Unknown: return "";
-    case ArState::NotInDatabase: return "not in database";
-    case ArState::InDatabase: return "in database (" + std::to_string(verdict.confidence) + " submissions)";
-    case ArState::Accurate: return "accurate (confidence " + std::to_string(verdict.confidence) + ")";
-    case ArState::NotAccurate: return "not accurate";
-  }
-  return "";
-}
-
+// The window's words for the disc's CTDB result, in the log's column.
 std::string ctdbText(const CtdbVerdict& verdict) {
-  using State = CtdbVerdict::State;
-  switch (verdict.state) {
-    case State::Unknown: return "not checked";
-    case State::NotInDatabase: return "not in database, disc CRC " + hex8(verdict.discCrc);
-    case State::Accurate:
-      return "accurate (confidence " + std::to_string(verdict.confidence) + "), disc CRC " + hex8(verdict.discCrc);
-    case State::NotAccurate: return "not accurate, disc CRC " + hex8(verdict.discCrc);
-  }
-  return "";
+  constexpr std::string_view kPrefix = "CTDB: ";
+  std::string text = CtdbText(verdict);
+  if (text.starts_with(kPrefix)) text.erase(0, kPrefix.size());
+  if (text.empty()) return "not checked";
+  return text + ", disc CRC " + hex8(verdict.discCrc);
 }
 
 std::string driveText(const RipRecord& record) {
@@ -153,7 +139,7 @@ void track(LogLines& log, const RipRecord& record, const RipTrackRecord& track, 
     log.field("CRC32", hex8(sums.crc32));
     log.field("AccurateRip v1", hex8(sums.arV1));
     log.field("AccurateRip v2", hex8(sums.arV2));
-    std::string verdict = verdictText(track.accurateRip);
+    std::string verdict = VerdictText(track.accurateRip);
     if (track.accurateRip.state == ArState::Accurate) verdict += track.accurateRip.v2 ? ", v2" : ", v1";
     log.field("AccurateRip", verdict.empty() ? "not checked" : verdict);
   }
