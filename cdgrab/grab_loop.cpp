@@ -142,6 +142,8 @@ void GrabLoop::ButtonCloseOnClick() {
   runBaseName_ = baseName;
   runTags_.clear();
   runOutputs_.clear();
+  runReadOffset_ = p_.view.readOffset();
+  runGrabbedAny_ = false;
   for (const int track : p_.listing.selectedTracks()) {
     runTags_[track] = p_.view.grabTags(track);
     runOutputs_[track] = p_.view.trackOutput(track);
@@ -210,7 +212,7 @@ bool GrabLoop::GrabNextTrack() {
   grabbedFile_ = LeechedFileName(p_.settings, runBaseName_, track);
   grabJudged_ = false;
   p_.view.setCaption("Leeching track: " + std::to_string(track));
-  const LeechRequest request = BuildLeechGrab(p_.settings, runBaseName_, track, runTags_[track]);
+  const LeechRequest request = BuildLeechGrab(p_.settings, runBaseName_, track, runTags_[track], runReadOffset_);
   const std::uint16_t session = startGrabber(request.command, request.title);
   if (session == 0) {
     // The launcher has shown why. Going on would hand over a file that
@@ -240,6 +242,10 @@ void GrabLoop::endGrabRun() {
   phase_ = Phase::Idle;
   p_.view.setCaption(kIdleCaption);
   p_.view.ENABLEUI();
+  if (runGrabbedAny_) {
+    runGrabbedAny_ = false;
+    p_.view.grabRunEnded(runBaseName_, p_.settings.LeechSet.Switches, runReadOffset_);
+  }
 }
 
 // Once per grab: the error output, the track's row, and in the add mode
@@ -266,6 +272,14 @@ void GrabLoop::judgeFinishedGrab(Boxes& boxes) {
   if (!LeechStopped && !FileOpensForReading(grabbedFile_)) {
     boxes.push_back(CutShortString("Leech wrote no file " + grabbedFile_ + "!"));
     LeechStopped = true;
+  }
+  // Only a grab that ended by itself speaks of the file now under the
+  // track's name; one killed or stopped may have left an older one there.
+  if (p_.sessions.SessionSignal(p_.settings.LeechSet.LeechSession) == 0 && !stoppedByUser &&
+      FileOpensForReading(grabbedFile_)) {
+    runGrabbedAny_ = true;
+    p_.view.trackGrabbed(p_.settings.LeechSet.CurrentTrack, grabbedFile_,
+                         ReadFileTail(p_.settings.StartDir + kLeechOutFile, kGrabOutputReadLimit).value_or(""));
   }
   if (p_.view.afterGrabMode() == AfterGrab::AddToEncodingList && !LeechStopped) ADDLEECHEDTRACK(boxes);
 }

@@ -52,6 +52,14 @@ public:
   virtual EntryOutput trackOutput(int /*track*/) const { return {}; }
   // The grabbed track goes to the encoder with this output.
   virtual void trackHandedOn(const std::string& /*mp3Path*/, const EntryOutput& /*output*/) {}
+  // The drive's read offset in samples, for leech's --read-offset.
+  virtual int readOffset() const { return 0; }
+  // A grab left `file`, with leech's standard output (its checksums) as it
+  // ended; called for a file written with unverified stretches too.
+  virtual void trackGrabbed(int /*track*/, const std::string& /*file*/, const std::string& /*leechOutput*/) {}
+  // A grab run that grabbed something is over, whether done, stopped or
+  // failed, with the base name, switches and read offset its grabs had.
+  virtual void grabRunEnded(const std::string& /*baseName*/, const std::string& /*switches*/, int /*readOffset*/) {}
 };
 
 struct GrabLoopParts {
@@ -131,6 +139,8 @@ private:
   // it is named.
   std::map<int, std::vector<std::string>> runTags_;
   std::map<int, EntryOutput> runOutputs_;
+  int runReadOffset_ = 0;
+  bool runGrabbedAny_ = false;  // a grab of this run left a file
   // The file the current grab writes: the one handed on.
   std::string grabbedFile_;
 };

@@ -46,14 +46,19 @@ LeechRequest BuildLeechQuery(const LiveSettings& settings, const std::string& ve
 }
 
 LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track,
-                            const std::vector<std::string>& tags) {
+                            const std::vector<std::string>& tags, int readOffset) {
   LeechRequest request{redirected(settings), "Leech: Leeching track: " + std::to_string(track)};
   const TLeechSet& leech = settings.LeechSet;
   const std::string prefix = leech.TempPath + baseName;
   request.command.args = LeechGrabArguments(leech.CDDrive, track, prefix, leech.Switches);
+  const std::string offset = readOffset == 0 ? "" : " --read-offset " + std::to_string(readOffset);
+  if (readOffset != 0) {
+    request.command.args.push_back("--read-offset");
+    request.command.args.push_back(std::to_string(readOffset));
+  }
   request.command.args.insert(request.command.args.end(), tags.begin(), tags.end());
   request.command.text = "/C \"" + program(settings) + " " + leech.CDDrive + " t " + std::to_string(track) + " " +
-                         prefix + leech.Switches + "\"" + redirections(settings);
+                         prefix + leech.Switches + offset + "\"" + redirections(settings);
   return request;
 }
 

@@ -24,8 +24,9 @@ LeechRequest BuildLeechQuery(const LiveSettings& settings, const std::string& ve
 // Uses LeechSet.Switches as it stands: call BuildSwitches first. `tags`
 // are leech's --tag arguments; the text form leaves them out, as they
 // are the names shown beside the listing, not switches to check.
+// A non-zero `readOffset` is passed as --read-offset, and shown.
 LeechRequest BuildLeechGrab(const LiveSettings& settings, const std::string& baseName, int track,
-                            const std::vector<std::string>& tags = {});
+                            const std::vector<std::string>& tags = {}, int readOffset = 0);
 
 // A base name with "." would send every track to one MP3 (the encoder
 // names it up to the first dot); one with "/" would write outside

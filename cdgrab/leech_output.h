@@ -30,6 +30,10 @@ std::string LeechErrMessage(const LastTwoLines& lines, LeechRequestKind kind);
 inline constexpr std::size_t kListingReadLimit = std::size_t{32} << 20;
 inline constexpr std::size_t kListingRowLimit = 200'000;
 
+// A grab's standard output ends in its checksum lines; a scratched
+// disc's library messages before them can run long, and only the end is read.
+inline constexpr std::size_t kGrabOutputReadLimit = std::size_t{1} << 20;
+
 // Fills the listing from the second line on, with one change notification,
 // and deletes the file. Reads at most kListingReadLimit bytes into at most
 // kListingRowLimit rows. False when the file could not be read or is not a

@@ -10,6 +10,7 @@
 
 #include "base/text_file.h"
 #include "base/unique_fd.h"
+#include "metadata/cache_file.h"
 #include "metadata/clean_text.h"
 #include "metadata/disc_ids.h"
 
@@ -38,56 +39,6 @@ const char* imageExtension(std::string_view bytes) {
   return nullptr;
 }
 
-// Every missing directory down to `directory`, each made 0700 as the XDG
-// rule asks; existing ones stay as they are. 0, or the errno.
-int makeDirectories(const std::string& directory) {
-  for (std::size_t slash = directory.find('/', 1); slash != std::string::npos; slash = directory.find('/', slash + 1)) {
-    const std::string part = directory.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    return errno;
-  }
-  struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0) return errno;
-  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// All or nothing: a reader sees the old file or the whole new one, and
-// after a crash the new one is on the disk once rename has returned.
-// 0, or the errno.
-int replaceFile(const std::string& directory, const std::string& name, std::string_view bytes) {
-  if (const int error = makeDirectories(directory)) return error;
-  std::string temp = directory + "." + name + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // 0600
-  if (fd < 0) return errno;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), (directory + name).c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  // The rename itself lives in the directory.
-  if (const UniqueFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) ::fsync(dir.get());
-  return 0;
-}
-
 }  // namespace
 
 std::string CacheDirectoryFor(std::string_view xdgCacheHome, std::string_view home) {
@@ -112,7 +63,7 @@ std::optional<std::string> DiscCache::store(const std::string& discId, const Cac
   if (!IsMusicBrainzDiscId(discId)) return "Cannot cache the disc: " + notADiscId(discId);
   if (directory_.empty()) return std::string("Cannot cache the disc: there is no cache directory (HOME is not set)");
   const std::string name = discId + ".json";
-  if (const int error = replaceFile(directory_, name, WriteCacheEntry(discId, entry)))
+  if (const int error = ReplaceCacheFile(directory_, name, WriteCacheEntry(discId, entry)))
     return "Cannot write the disc cache entry " + directory_ + name + ": " + systemError(error);
   return std::nullopt;
 }
@@ -121,20 +72,9 @@ CacheLookup DiscCache::load(const std::string& discId) const {
   if (!IsMusicBrainzDiscId(discId)) return {std::nullopt, notADiscId(discId)};
   if (directory_.empty()) return {};
   const std::string path = directory_ + discId + ".json";
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return {};
-    return {std::nullopt, "Cannot read the disc cache entry " + path + ": " + systemError(errno)};
-  }
-  const UniqueFd file = OpenRegularFile(path, info);
-  if (!file) return {std::nullopt, "The disc cache entry " + path + " is not a regular file"};
-  if (static_cast<std::size_t>(info.st_size) > kMaxEntryBytes)
-    return {std::nullopt, "The disc cache entry " + path + " is too large to be one"};
-  // One byte over the limit tells a file that grew since the stat.
-  const auto text = ReadFileAt(file.get(), 0, kMaxEntryBytes + 1);
-  if (!text) return {std::nullopt, "Cannot read the disc cache entry " + path + ": " + systemError(errno)};
-  if (text->size() > kMaxEntryBytes) return {std::nullopt, "The disc cache entry " + path + " is too large to be one"};
-  CacheEntryReading read = ReadCacheEntry(*text, discId);
+  CacheFileRead file = ReadCacheFile(path, kMaxEntryBytes, "disc cache entry");
+  if (!file.bytes) return {std::nullopt, std::move(file.reason)};
+  CacheEntryReading read = ReadCacheEntry(*file.bytes, discId);
   if (!read.entry) return {std::nullopt, "The disc cache entry " + path + " is not used: " + read.error};
   return {std::move(read.entry), ""};
 }
@@ -146,7 +86,7 @@ std::optional<std::string> DiscCache::storeCover(const std::string& discId, std:
   if (!extension) return std::string("Cannot cache the cover: it is not a JPEG or PNG image");
   if (image.size() > kMaxCoverBytes) return std::string("Cannot cache the cover: it is larger than 16 MB");
   const std::string name = discId + extension;
-  if (const int error = replaceFile(directory_, name, image))
+  if (const int error = ReplaceCacheFile(directory_, name, image))
     return "Cannot write the cached cover " + directory_ + name + ": " + systemError(error);
   // A cover of the other kind from before would otherwise still be found.
   for (const char* other : kImageExtensions)

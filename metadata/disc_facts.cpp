@@ -1,6 +1,8 @@
 #include "metadata/disc_facts.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -133,9 +135,136 @@ struct Reader {
     }
     return true;
   }
+
+  // The fields a newer grabber adds: each may be missing (an older grabber
+  // leaves them empty) but is checked when given, since the AccurateRip
+  // path names a file in the cache and a URL.
+  bool extras(const json& answer, DiscFacts& facts) {
+    return accurateRip(answer, facts) && ctdbToc(answer, facts) && discCodes(answer, facts) &&
+           pregaps(answer, facts) && drive(answer, facts);
+  }
+
+  bool accurateRip(const json& answer, DiscFacts& facts) {
+    const auto found = answer.find("accuraterip");
+    if (found == answer.end()) return true;
+    if (!found->is_object()) return fail("\"accuraterip\" is not an object");
+    DiscFacts::AccurateRipIds ids;
+    for (const auto& [key, target] : {std::pair{"id1", &ids.id1}, std::pair{"id2", &ids.id2},
+                                      std::pair{"freedb", &ids.freedb}, std::pair{"path", &ids.path}}) {
+      const auto text = textField(*found, key);
+      if (!text) return false;
+      *target = *text;
+    }
+    for (const std::string* id : {&ids.id1, &ids.id2, &ids.freedb})
+      if (!isLowerHex(*id)) return fail("an AccurateRip ID is not eight hex digits");
+    const auto tracks = integerField(*found, "tracks", 1, 99);
+    if (!tracks) return false;
+    ids.tracks = static_cast<int>(*tracks);
+    if (ids.tracks != facts.toc.audioTrackCount()) return fail("the AccurateRip track count is not the disc's");
+    if (ids.path != AccurateRipPath(ids)) return fail("the AccurateRip path is not the one of its IDs");
+    facts.accurateRip = std::move(ids);
+    return true;
+  }
+
+  bool ctdbToc(const json& answer, DiscFacts& facts) {
+    const auto found = answer.find("ctdb");
+    if (found == answer.end()) return true;
+    if (!found->is_string()) return fail("\"ctdb\" is not text");
+    const std::string toc = found->get<std::string>();
+    // One start per track and the lead-out, a data track's marked "-".
+    std::size_t fields = 0;
+    std::string_view rest = toc;
+    for (;;) {
+      const std::size_t colon = rest.find(':');
+      std::string_view field = rest.substr(0, colon);
+      if (field.starts_with('-')) field.remove_prefix(1);
+      if (field.empty() || field.size() > 7 ||
+          !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return fail("the CTDB table of contents is not of its form");
+      ++fields;
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+    if (fields != static_cast<std::size_t>(facts.toc.trackCount()) + 1)
+      return fail("the CTDB table of contents is not one start per track and the lead-out");
+    facts.ctdbToc = toc;
+    return true;
+  }
+
+  bool discCodes(const json& answer, DiscFacts& facts) {
+    if (const auto mcn = answer.find("mcn"); mcn != answer.end()) {
+      if (!mcn->is_string()) return fail("\"mcn\" is not text");
+      const std::string code = mcn->get<std::string>();
+      if (!code.empty() && !(code.size() == 13 && std::all_of(code.begin(), code.end(), isDigit)))
+        return fail("the catalogue number is not thirteen digits");
+      facts.mcn = code;
+    }
+    const auto isrc = answer.find("isrc");
+    if (isrc == answer.end()) return true;
+    if (!isrc->is_array() || isrc->size() != static_cast<std::size_t>(facts.toc.trackCount()))
+      return fail("\"isrc\" is not one code per track");
+    std::vector<std::string> codes;
+    for (const json& code : *isrc) {
+      if (!code.is_string()) return fail("an ISRC is not text");
+      std::string text = code.get<std::string>();
+      // CC-XXX-YY-NNNNN without the dashes: letters and digits only.
+      if (!text.empty() && !(text.size() == 12 && std::all_of(text.begin(), text.end(), [](char c) {
+                               return isDigit(c) || (c >= 'A' && c <= 'Z');
+                             })))
+        return fail("an ISRC is not twelve letters and digits");
+      codes.push_back(std::move(text));
+    }
+    facts.isrc = std::move(codes);
+    return true;
+  }
+
+  bool pregaps(const json& answer, DiscFacts& facts) {
+    const auto found = answer.find("pregaps");
+    if (found == answer.end()) return true;
+    if (!found->is_array() || found->size() != static_cast<std::size_t>(facts.toc.trackCount()))
+      return fail("\"pregaps\" is not one number per track");
+    std::vector<long> gaps;
+    for (const json& gap : *found) {
+      const auto sectors = integer(gap, "a pregap", 0, kMaxFrames);
+      if (!sectors) return false;
+      gaps.push_back(*sectors);
+    }
+    facts.pregaps = std::move(gaps);
+    return true;
+  }
+
+  bool drive(const json& answer, DiscFacts& facts) {
+    const auto found = answer.find("drive");
+    if (found == answer.end()) return true;
+    if (!found->is_object()) return fail("\"drive\" is not an object");
+    const auto vendor = textField(*found, "vendor");
+    const auto model = vendor ? textField(*found, "model") : std::nullopt;
+    if (!model) return false;
+    const json* image = field(*found, "image");
+    if (!image) return false;
+    if (!image->is_boolean()) return fail("the drive's \"image\" is not true or false");
+    facts.driveVendor = *vendor;
+    facts.driveModel = *model;
+    facts.driveIsImage = image->get<bool>();
+    return true;
+  }
+
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool isLowerHex(const std::string& id) {
+    return id.size() == 8 && std::all_of(id.begin(), id.end(), [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); });
+  }
 };
 
 }  // namespace
+
+std::string AccurateRipPath(const DiscFacts::AccurateRipIds& ids) {
+  if (ids.id1.size() < 3) return {};
+  const std::size_t last = ids.id1.size() - 1;
+  char name[64];
+  std::snprintf(name, sizeof name, "dBAR-%03d-", ids.tracks);
+  return std::string{ids.id1[last], '/', ids.id1[last - 1], '/', ids.id1[last - 2], '/'} + name + ids.id1 + "-" +
+         ids.id2 + "-" + ids.freedb + ".bin";
+}
 
 DiscFactsReading ReadDiscFacts(std::string_view text) {
   if (text.size() > kMaxAnswerBytes) return {std::nullopt, "the disc's IDs are too long to be leech's answer"};
@@ -151,7 +280,8 @@ DiscFactsReading ReadDiscFacts(std::string_view text) {
   const auto musicBrainz = freedb ? reader.textField(answer, "musicbrainz") : std::nullopt;
   if (freedb && !IsFreedbDiscId(*freedb)) reader.fail("the freedb disc ID is not eight hex digits");
   if (musicBrainz && !IsMusicBrainzDiscId(*musicBrainz)) reader.fail("the MusicBrainz disc ID is not of its form");
-  if (reader.error.empty() && reader.toc(answer, facts.toc) && reader.cdText(answer, facts.toc, facts.cdText)) {
+  if (reader.error.empty() && reader.toc(answer, facts.toc) && reader.cdText(answer, facts.toc, facts.cdText) &&
+      reader.extras(answer, facts)) {
     facts.freedbDiscId = *freedb;
     facts.musicBrainzDiscId = *musicBrainz;
     return {std::move(facts), ""};

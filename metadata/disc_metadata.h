@@ -60,6 +60,22 @@ struct DiscFacts {
   std::string freedbDiscId;
   DiscTableOfContents toc;
   DiscMetadata cdText;  // album and track names from CD-Text, no IDs
+
+  // The disc's entry in AccurateRip: its three IDs (eight hex digits
+  // each), its audio tracks and the entry's path in the database
+  // ("4/8/2/dBAR-011-0010e284-009228a3-9809ff0b.bin").
+  struct AccurateRipIds {
+    std::string id1, id2, freedb, path;
+    int tracks = 0;
+  };
+  // The fields below are empty when the grabber gave none (an older one).
+  AccurateRipIds accurateRip;
+  std::string ctdbToc;                // CTDB's lookup key: "0:25655:...:233017"
+  std::string mcn;                    // the catalogue number, "" when none
+  std::vector<std::string> isrc;      // per track, first..last; "" when none
+  std::vector<long> pregaps;          // per track, sectors of INDEX 00 before INDEX 01
+  std::string driveVendor, driveModel;
+  bool driveIsImage = false;
 };
 
 }  // namespace tonvik

@@ -32,7 +32,15 @@ public:
     return found == outputs.end() ? EntryOutput{} : found->second;
   }
   void trackHandedOn(const std::string& mp3Path, const EntryOutput&) override { handedOn.push_back(mp3Path); }
-  std::vector<std::string> calls, captions, handedOn;
+  int readOffset() const override { return offset; }
+  void trackGrabbed(int track, const std::string& file, const std::string& output) override {
+    grabbedTracks.push_back(std::to_string(track) + " " + file + " " + output);
+  }
+  void grabRunEnded(const std::string& baseName, const std::string& switches, int readOffset) override {
+    runsEnded.push_back(baseName + "|" + switches + "|" + std::to_string(readOffset));
+  }
+  std::vector<std::string> calls, captions, handedOn, grabbedTracks, runsEnded;
+  int offset = 0;
   std::map<int, EntryOutput> outputs;  // tracks named by a pattern
   AfterGrab mode = AfterGrab::AddToEncodingList;
   bool allTracks = false;
@@ -753,6 +761,54 @@ TEST_F(GrabLoopTest, GrabErrorEndsTheRunWithoutHandingOn) {
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"LeechErr: uncorrectable\n\rread error at sector 1234"});
   EXPECT_TRUE(fs::exists(grabbed(1)));
   EXPECT_EQ(listing.selectedTracks(), std::vector<int>{2});
+}
+
+}  // namespace
+}  // namespace tonvik
+
+namespace tonvik {
+namespace {
+
+// The proof of a run: each grab that wrote its file is told with the
+// grabber's output, the run's end once, and the drive's offset is the one
+// known when Leech was pressed.
+TEST_F(GrabLoopTest, EachGrabIsToldWithItsOutputAndTheRunEndOnceWithItsOffset) {
+  view.offset = 667;
+  scan(3);
+  select({1, 2});
+  loop.ButtonCloseOnClick();
+  view.offset = -12;  // the drive named otherwise meanwhile: this run keeps +667
+  const std::vector<std::string> first = grabberArgs(sessions.starts.size() - 1);
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_NE(std::find(first.begin(), first.end(), "--read-offset"), first.end());
+  EXPECT_EQ(*(std::find(first.begin(), first.end(), "--read-offset") + 1), "667");
+  WriteFile(grabbed(1), "RIFF");
+  sessions.finishLast("", "track 1: checksums: ...\n");
+  grabTick();
+  EXPECT_TRUE(view.runsEnded.empty()) << "track 2 is still to come";
+  const std::vector<std::string> second = grabberArgs(sessions.starts.size() - 1);
+  EXPECT_EQ(*(std::find(second.begin(), second.end(), "--read-offset") + 1), "667");
+  WriteFile(grabbed(2), "RIFF");
+  sessions.finishLast("", "track 2: checksums: ...\n");
+  grabTick();
+  EXPECT_EQ(view.grabbedTracks, (std::vector<std::string>{"1 " + grabbed(1) + " track 1: checksums: ...\n",
+                                                          "2 " + grabbed(2) + " track 2: checksums: ...\n"}));
+  ASSERT_EQ(view.runsEnded.size(), 1u);
+  EXPECT_EQ(view.runsEnded[0], "Track|" + settings.LeechSet.Switches + "|667");
+}
+
+TEST_F(GrabLoopTest, AGrabStoppedOrKilledIsNoGrabAndARunOfNothingEndsUntold) {
+  scan(2);
+  select({1});
+  loop.ButtonCloseOnClick();
+  const std::vector<std::string> args = grabberArgs(sessions.starts.size() - 1);
+  EXPECT_EQ(std::find(args.begin(), args.end(), "--read-offset"), args.end()) << "no offset, no option";
+  // An older file under the track's name, and the grabber killed.
+  WriteFile(grabbed(1), "RIFF");
+  sessions.finish(sessions.starts.back().session, "", SIGKILL);
+  grabTick();
+  EXPECT_TRUE(view.grabbedTracks.empty());
+  EXPECT_TRUE(view.runsEnded.empty());
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ TEST(LeechCommands, GrabOfATrack) {
             (Args{"/dev/sr0", "t", "3", "/tmp/Track", "-a", "-d1", "-b27", "-r5", "-s5", "-m3", "-j9", "-w64"}));
   EXPECT_EQ(request.title, "Leech: Leeching track: 3");
 
+  // The drive's read offset goes after the switches, in the text too.
+  request = BuildLeechGrab(s, "Track", 3, {"--tag", "title=T"}, -472);
+  EXPECT_EQ(request.command.args, (Args{"/dev/sr0", "t", "3", "/tmp/Track", "-a", "-d1", "-b27", "-r5", "-s5", "-m3",
+                                        "-j9", "-w64", "--read-offset", "-472", "--tag", "title=T"}));
+  EXPECT_NE(request.command.text.find("-w64 --read-offset -472\""), std::string::npos) << request.command.text;
+
   // A long base name gives a long command, never a cut one.
   const std::string longName(300, 'n');
   request = BuildLeechGrab(s, longName, 12);

@@ -122,6 +122,122 @@ TEST(DiscFacts, EveryOtherTextGivesAnErrorLineAndNoFacts) {
   }
 }
 
+// What a newer grabber adds: the disc's entries in AccurateRip and CTDB,
+// its codes, pregaps and the drive. The disc of kAnswer has two audio
+// tracks and a data track; its AccurateRip IDs are those of whipper's
+// recorded answer, whose path whipper's tests give.
+json WithExtras() {
+  json answer = json::parse(kAnswer);
+  answer["accuraterip"] = {{"id1", "0000f21c"}, {"id2", "00027ef8"}, {"freedb", "05021002"}, {"tracks", 2},
+                           {"path", "c/1/2/dBAR-002-0000f21c-00027ef8-05021002.bin"}};
+  answer["ctdb"] = "0:225:-375:675";
+  answer["mcn"] = "0123456789012";
+  answer["isrc"] = {"USXXX0000001", "", ""};
+  answer["pregaps"] = {0, 150, 0};
+  answer["drive"] = {{"vendor", "PLEXTOR"}, {"model", "DVDR PX-716A"}, {"image", false}};
+  return answer;
+}
+
+TEST(DiscFacts, TheAccurateRipIdsCtdbTocCodesPregapsAndDriveAreRead) {
+  const DiscFactsReading read = ReadDiscFacts(WithExtras().dump());
+  ASSERT_EQ(read.error, "");
+  ASSERT_TRUE(read.facts);
+  const DiscFacts& facts = *read.facts;
+  EXPECT_EQ(facts.accurateRip.id1, "0000f21c");
+  EXPECT_EQ(facts.accurateRip.id2, "00027ef8");
+  EXPECT_EQ(facts.accurateRip.freedb, "05021002");
+  EXPECT_EQ(facts.accurateRip.tracks, 2);
+  EXPECT_EQ(facts.accurateRip.path, "c/1/2/dBAR-002-0000f21c-00027ef8-05021002.bin");
+  EXPECT_EQ(facts.ctdbToc, "0:225:-375:675");
+  EXPECT_EQ(facts.mcn, "0123456789012");
+  EXPECT_EQ(facts.isrc, (std::vector<std::string>{"USXXX0000001", "", ""}));
+  EXPECT_EQ(facts.pregaps, (std::vector<long>{0, 150, 0}));
+  EXPECT_EQ(facts.driveVendor, "PLEXTOR");
+  EXPECT_EQ(facts.driveModel, "DVDR PX-716A");
+  EXPECT_FALSE(facts.driveIsImage);
+}
+
+TEST(DiscFacts, AnAnswerWithoutTheNewerFieldsLeavesThemEmpty) {
+  const DiscFactsReading read = ReadDiscFacts(kAnswer);
+  ASSERT_TRUE(read.facts) << read.error;
+  EXPECT_EQ(read.facts->accurateRip.path, "");
+  EXPECT_EQ(read.facts->accurateRip.tracks, 0);
+  EXPECT_EQ(read.facts->ctdbToc, "");
+  EXPECT_TRUE(read.facts->isrc.empty());
+  EXPECT_TRUE(read.facts->pregaps.empty());
+  EXPECT_EQ(read.facts->driveVendor, "");
+}
+
+// The path is checked against the IDs because it names a file in the cache
+// and a URL: a path of its own ("../..") would go wherever it says.
+TEST(DiscFacts, NewerFieldsOutOfShapeAreRefused) {
+  const auto with = [](const char* key, json value) {
+    json changed = WithExtras();
+    changed[key] = std::move(value);
+    return changed.dump();
+  };
+  const auto withId = [](const char* key, json value) {
+    json changed = WithExtras();
+    changed["accuraterip"][key] = std::move(value);
+    return changed.dump();
+  };
+  const auto withoutId = [](const char* key) {
+    json changed = WithExtras();
+    changed["accuraterip"].erase(key);
+    return changed.dump();
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"accuraterip a list", with("accuraterip", json::array())},
+      {"no id1", withoutId("id1")},
+      {"no path", withoutId("path")},
+      {"no track count", withoutId("tracks")},
+      {"id1 in capitals", withId("id1", "0000F21C")},
+      {"id2 too short", withId("id2", "0027ef8")},
+      {"freedb not hex", withId("freedb", "0502100g")},
+      {"id1 a number", withId("id1", 61980)},
+      {"a path that climbs", withId("path", "../../../etc/dBAR-002-0000f21c-00027ef8-05021002.bin")},
+      {"a path of other IDs", withId("path", "c/1/2/dBAR-002-0000f21c-00027ef8-05021003.bin")},
+      {"a path with the digits in order", withId("path", "2/1/c/dBAR-002-0000f21c-00027ef8-05021002.bin")},
+      {"a track count not the disc's", withId("tracks", 3)},
+      {"ctdb a number", with("ctdb", 0)},
+      {"ctdb too few starts", with("ctdb", "0:225:675")},
+      {"ctdb with a letter", with("ctdb", "0:22a:-375:675")},
+      {"ctdb with an empty start", with("ctdb", "0::-375:675")},
+      {"ctdb ending in a colon", with("ctdb", "0:225:-375:675:")},
+      {"mcn too short", with("mcn", "012345678901")},
+      {"mcn with a letter", with("mcn", "012345678901a")},
+      {"isrc not a list", with("isrc", "USXXX0000001")},
+      {"too few isrc", with("isrc", {"", ""})},
+      {"an isrc too long", with("isrc", {"USXXX00000012", "", ""})},
+      {"an isrc in lower case", with("isrc", {"usxxx0000001", "", ""})},
+      {"an isrc with a slash", with("isrc", {"USXXX/000001", "", ""})},
+      {"an isrc a number", with("isrc", {1, "", ""})},
+      {"too many pregaps", with("pregaps", {0, 150, 0, 0})},
+      {"a negative pregap", with("pregaps", {0, -150, 0})},
+      {"a pregap as text", with("pregaps", {0, "150", 0})},
+      {"drive a string", with("drive", "PLEXTOR")},
+      {"drive without a model", with("drive", {{"vendor", "PLEXTOR"}, {"image", false}})},
+      {"drive image as a number", with("drive", {{"vendor", ""}, {"model", ""}, {"image", 1}})},
+  };
+  for (const auto& c : cases) {
+    const DiscFactsReading read = ReadDiscFacts(c.text);
+    EXPECT_FALSE(read.facts) << c.what;
+    EXPECT_NE(read.error, "") << c.what;
+    EXPECT_EQ(read.error.find('\n'), std::string::npos) << c.what << ": " << read.error;
+  }
+}
+
+// Whipper's own tests name the paths of its two recorded answers.
+TEST(DiscFacts, TheAccurateRipPathIsMadeAsTheDatabaseNamesIt) {
+  EXPECT_EQ(AccurateRipPath({"0000f21c", "00027ef8", "05021002", "", 2}),
+            "c/1/2/dBAR-002-0000f21c-00027ef8-05021002.bin");
+  EXPECT_EQ(AccurateRipPath({"0010e284", "009228a3", "9809ff0b", "", 11}),
+            "4/8/2/dBAR-011-0010e284-009228a3-9809ff0b.bin");
+}
+
 TEST(DiscFacts, AnAnswerCutShortAnywhereIsRefused) {
   const std::string whole = kAnswer;
   for (std::size_t length = 0; length < whole.size(); ++length) {
