@@ -9,7 +9,9 @@
 #include "cdgrab/form_cd.h"
 #include "encoding/alsa_tone_player.h"
 #include "encoding/main_form.h"
+#include "proof/drive_offset_worker.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/qt_ui_thread.h"
 
 namespace tonvik {
 namespace {
@@ -71,9 +73,16 @@ ApplicationShell::ApplicationShell(ShellOptions options) {
   // mostly from the encoding run: over the main window.
   launcher_ = std::make_unique<SessionLauncher>(*mainMessages, options.launcher);
 
+  uiThread_ = std::make_unique<QtUiThread>();
+  // Made while the main window is, which runs the first-run dialog: the
+  // live settings exist by then, the window's pointer not yet.
+  const auto makeDriveTools = [this](const LiveSettings& live) {
+    driveTools_ = std::make_unique<DriveOffsetWorker>(*uiThread_, live);
+    return driveTools_->tools();
+  };
   mainForm_ = std::make_unique<TMainForm>(MainFormParts{*launcher_, *mainMessages, *tones_, options.places,
                                                         options.currentDir, options.settingsSeams,
-                                                        options.chooseInputFiles});
+                                                        options.chooseInputFiles, makeDriveTools});
   TMainForm& main = *mainForm_;
   if (mainBoxes_) mainBoxes_->setParent(&main);
   if (settingsBoxes_) settingsBoxes_->setParent(&main.settingsForm());
@@ -103,6 +112,8 @@ ApplicationShell::~ApplicationShell() {
   mainPlacement_.reset();
   formCD_.reset();
   mainForm_.reset();
+  driveTools_.reset();  // stops a search still under way
+  uiThread_.reset();
   launcher_.reset();  // stops every session still running
   tones_.reset();
 }

@@ -26,7 +26,9 @@ class TonePlayer;
 class TMainForm;
 class TFormCD;
 class CdWindowFromMain;
+class DriveOffsetWorker;
 class FramedPlacement;
+class QtUiThread;
 
 struct ShellOptions {
   std::string currentDir;  // the start directory, tonvik.ini's home
@@ -36,6 +38,8 @@ struct ShellOptions {
   // dialogs.
   MessageBoxes* messages = nullptr;
   std::function<std::unique_ptr<TonePlayer>()> makeTones;
+  // Left without drive tools: the grabber and AccurateRip, run by the
+  // shell's own worker.
   SettingsFormSeams settingsSeams;
   std::function<QStringList(QWidget* parent)> chooseInputFiles;
 };
@@ -62,6 +66,10 @@ private:
   std::unique_ptr<QtMessageBoxes> settingsBoxes_;
   std::unique_ptr<TonePlayer> tones_;
   std::unique_ptr<SessionLauncher> launcher_;
+  // The settings dialog's drive tools answer through this; both outlive
+  // the dialog.
+  std::unique_ptr<QtUiThread> uiThread_;
+  std::unique_ptr<DriveOffsetWorker> driveTools_;
   std::unique_ptr<TMainForm> mainForm_;
   std::unique_ptr<TFormCD> formCD_;
   std::unique_ptr<FramedPlacement> mainPlacement_;

@@ -117,6 +117,8 @@ void TMainForm::SETFNAME() {
   SettingsFormSeams seams = parts_.settingsSeams;
   if (!seams.messages) seams.messages = &parts_.messages;
   if (!seams.startHelpViewer) seams.startHelpViewer = StartLeechManualViewer;
+  if (!seams.driveOffsetTools.identify && parts_.makeDriveOffsetTools)
+    seams.driveOffsetTools = parts_.makeDriveOffsetTools(settings_);
   settingsForm_ = std::make_unique<TSettingsForm>(settings_, parts_.places, seams);
   settingsLoaded_ = RunSettingsStartup(settings_, parts_.currentDir, parts_.places, *settingsForm_);
 }

@@ -55,6 +55,10 @@ struct MainFormParts {
   // "Add File On List": the chosen files, none when cancelled. Empty: Qt's
   // file dialog.
   std::function<QStringList(QWidget* parent)> chooseInputFiles;
+  // The settings dialog's drive tools, made once the live settings they
+  // read exist. Unused when settingsSeams brings tools; with neither the
+  // dialog says it cannot ask the drive.
+  std::function<DriveOffsetTools(const LiveSettings&)> makeDriveOffsetTools = {};
 };
 
 class TMainForm : public QMainWindow, public EncodingView {

@@ -41,7 +41,7 @@ void ReadIniText(const std::string& text, TEncoderSet& encoder, TEnvSet& env, TL
 }
 
 bool READINI(const std::string& startDir, TEncoderSet& encoder, TEnvSet& env, TLeechSet& leech, TDiscSet& disc) {
-  // Only the head is read: 27 lines of paths fit in it many times over, and
+  // Only the head is read: 29 lines of paths fit in it many times over, and
   // a huge file or a link to /dev/zero cannot fill memory.
   const auto text = ReadFileHead(IniFilePath(startDir), kSmallFileReadLimit);
   if (!text) return false;

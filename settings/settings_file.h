@@ -1,7 +1,7 @@
-// tonvik.ini in the start directory: 27 lines, no keys. Line 1 belongs to
+// tonvik.ini in the start directory: 29 lines, no keys. Line 1 belongs to
 // the encoder record, lines 2 to 7 to the environment record, lines 8 to 20
 // to the grabber record, line 21 (encoder jobs at once) to the environment
-// record again, lines 22 to 27 to the disc record. A file of 20 lines reads
+// record again, lines 22 to 29 to the disc record. A file of 20 lines reads
 // as one job at a time, one of 21 with the disc record's defaults. Read
 // once at start-up; written by the settings dialog's "Save", from its
 // working copies. UI thread only.

@@ -88,7 +88,7 @@ TSettingsForm::TSettingsForm(LiveSettings& live, DefaultPlaces places, SettingsF
   bindControls();
 }
 
-TSettingsForm::~TSettingsForm() = default;
+TSettingsForm::~TSettingsForm() { *alive_ = false; }
 
 void TSettingsForm::bindControls() {
   connect(ui_->Button1, &QPushButton::clicked, this, &TSettingsForm::Button1OnClick);
@@ -117,6 +117,11 @@ void TSettingsForm::bindControls() {
           &TSettingsForm::EditMusicBrainzServerOnExit);
   connect(ui_->EditGnuDbServer, &QLineEdit::editingFinished, this, &TSettingsForm::EditGnuDbServerOnExit);
   connect(ui_->EditCoverArtServer, &QLineEdit::editingFinished, this, &TSettingsForm::EditCoverArtServerOnExit);
+  connect(ui_->EditAccurateRipServer, &QLineEdit::editingFinished, this,
+          &TSettingsForm::EditAccurateRipServerOnExit);
+  connect(ui_->EditCtdbServer, &QLineEdit::editingFinished, this, &TSettingsForm::EditCtdbServerOnExit);
+  connect(ui_->SpinReadOffset, &QSpinBox::valueChanged, this, &TSettingsForm::SpinReadOffsetOnChange);
+  connect(ui_->ButtonFindOffset, &QPushButton::clicked, this, &TSettingsForm::ButtonFindOffsetOnClick);
   connect(ui_->EditContact, &QLineEdit::textEdited, this, &TSettingsForm::EditContactOnChange);
   connect(ui_->EditNamePattern, &QLineEdit::textEdited, this, &TSettingsForm::EditNamePatternOnChange);
   connect(ui_->TrackBar1, &QSlider::valueChanged, this, &TSettingsForm::TrackBar1OnChange);
@@ -135,6 +140,13 @@ bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, T
   env.CopyTo(working_->env);
   leech.CopyTo(working_->leech);
   disc.CopyTo(working_->disc);
+  working_->offsets = live_.DriveOffsets;
+  ++opening_;
+  identities_.clear();
+  identifying_.clear();
+  findingFor_.reset();
+  findStatus_.clear();
+  findStatusFor_.clear();
   drivesFound_ = seams_.listDrives();
   // Save and Use Now take what the server fields show, so they show the
   // working copy from the start, whichever page opens.
@@ -152,6 +164,7 @@ bool TSettingsForm::ShowSettings(int page, TEncoderSet& encoder, TEnvSet& env, T
     working_->env.CopyTo(env);
     working_->leech.CopyTo(leech);
     working_->disc.CopyTo(disc);
+    live_.DriveOffsets = working_->offsets;
   }
   working_.reset();
   return accepted;
@@ -194,7 +207,9 @@ void TSettingsForm::Button1OnClick() {
   if (!working_ || !takeServerEdits()) return;
   FillGapsForSave(working_->encoder, working_->env, working_->leech, places_);
   showPathGaps();
-  const IniWriteResult written = WRITEINI();
+  IniWriteResult written = WRITEINI();
+  if (written.ok)
+    if (auto error = SaveDriveOffsets(live_.StartDir, working_->offsets)) written = {false, std::move(*error)};
   if (!written.ok) {
     // The dialog stays open with everything as it was set, so the user
     // can make room, choose "Use Now" or try again.
@@ -229,7 +244,10 @@ void TSettingsForm::fillPage(int page) {
     case kGeneralPage: fillGeneral(); break;
     case kLeechPage: fillLeech(); break;
     case kPathsPage: fillPaths(); break;
-    case kDiscsPage: fillDiscs(); break;
+    case kDiscsPage:
+      fillDiscs();
+      showDriveOffset();
+      break;
     default: break;  // "About" shows nothing of the settings
   }
 }
@@ -293,6 +311,8 @@ void TSettingsForm::fillDiscs() {
   ui_->EditMusicBrainzServer->setText(QString::fromStdString(disc.MusicBrainzServer));
   ui_->EditGnuDbServer->setText(QString::fromStdString(disc.GnuDbServer));
   ui_->EditCoverArtServer->setText(QString::fromStdString(disc.CoverArtServer));
+  ui_->EditAccurateRipServer->setText(QString::fromStdString(disc.AccurateRipServer));
+  ui_->EditCtdbServer->setText(QString::fromStdString(disc.CtdbServer));
   ui_->EditContact->setText(QString::fromStdString(disc.Contact));
   ui_->EditNamePattern->setText(QString::fromStdString(disc.NamePattern));
   showLookUpOnline();
@@ -379,9 +399,10 @@ void TSettingsForm::Button4OnClick() {
 void TSettingsForm::showLookUpOnline() {
   // With the lookups off the servers and the contact are not used; the
   // naming pattern still is, from the disc's own CD-Text.
-  QWidget* const onlineOnly[] = {ui_->EditMusicBrainzServer,  ui_->EditGnuDbServer,  ui_->EditCoverArtServer,
-                                 ui_->EditContact,            ui_->LabelMusicBrainzServer, ui_->LabelGnuDbServer,
-                                 ui_->LabelCoverArtServer,    ui_->LabelContact};
+  QWidget* const onlineOnly[] = {ui_->EditMusicBrainzServer,  ui_->EditGnuDbServer,   ui_->EditCoverArtServer,
+                                 ui_->EditAccurateRipServer,  ui_->EditCtdbServer,    ui_->EditContact,
+                                 ui_->LabelMusicBrainzServer, ui_->LabelGnuDbServer,  ui_->LabelCoverArtServer,
+                                 ui_->LabelAccurateRipServer, ui_->LabelCtdbServer,   ui_->LabelContact};
   for (QWidget* online : onlineOnly)
     online->setEnabled(ui_->CheckBoxLookUpOnline->isChecked());
 }
@@ -413,7 +434,9 @@ bool TSettingsForm::ServerEditOnExit(DiscServer server) {
   if (!working_) return true;
   const ServerField fields[] = {{ui_->EditMusicBrainzServer, &working_->disc.MusicBrainzServer, "MusicBrainz"},
                                 {ui_->EditGnuDbServer, &working_->disc.GnuDbServer, "GnuDB"},
-                                {ui_->EditCoverArtServer, &working_->disc.CoverArtServer, "Cover Art Archive"}};
+                                {ui_->EditCoverArtServer, &working_->disc.CoverArtServer, "Cover Art Archive"},
+                                {ui_->EditAccurateRipServer, &working_->disc.AccurateRipServer, "AccurateRip"},
+                                {ui_->EditCtdbServer, &working_->disc.CtdbServer, "CTDB"}};
   const ServerField& f = fields[static_cast<int>(server)];
   const std::string typed = f.edit->text().trimmed().toStdString();
   if (typed == *f.field) return true;
@@ -432,9 +455,89 @@ bool TSettingsForm::ServerEditOnExit(DiscServer server) {
 
 bool TSettingsForm::takeServerEdits() {
   bool allTaken = true;
-  for (const DiscServer server : {DiscServer::MusicBrainz, DiscServer::GnuDb, DiscServer::CoverArt})
+  for (const DiscServer server :
+       {DiscServer::MusicBrainz, DiscServer::GnuDb, DiscServer::CoverArt, DiscServer::AccurateRip, DiscServer::Ctdb})
     allTaken = ServerEditOnExit(server) && allTaken;
   return allTaken;
+}
+
+// ---- "Discs": the drive's read offset
+
+const DriveIdentity* TSettingsForm::namedDrive() const {
+  if (!working_) return nullptr;
+  const auto known = identities_.find(working_->leech.CDDrive);
+  if (known == identities_.end()) return nullptr;
+  const DriveIdentity& identity = known->second;
+  return identity.error.empty() && !identity.image ? &identity : nullptr;
+}
+
+void TSettingsForm::showDriveOffset() {
+  if (!working_) return;
+  const std::string drive = working_->leech.CDDrive;
+  const DriveOffsetTools& tools = seams_.driveOffsetTools;
+  if (tools.identify && !drive.empty() && !identities_.contains(drive) && !identifying_.contains(drive)) {
+    identifying_.insert(drive);
+    tools.identify(drive, [this, alive = alive_, opening = opening_, drive](DriveIdentity identity) {
+      if (!*alive || opening != opening_ || !working_) return;
+      identifying_.erase(drive);
+      identities_[drive] = std::move(identity);
+      if (ui_->Notebook->currentIndex() == kDiscsPage) showDriveOffset();
+    });
+  }
+  const auto known = identities_.find(drive);
+
+  QString name;
+  if (drive.empty())
+    name = QStringLiteral("no drive chosen (\"General\" page)");
+  else if (!tools.identify)
+    name = QStringLiteral("cannot be asked for its name here");
+  else if (known == identities_.end())
+    name = QStringLiteral("asking the drive...");
+  else if (!known->second.error.empty())
+    name = QString::fromStdString(CutShortString("not known: " + known->second.error));
+  else
+    name = QString::fromStdString(DriveIdentityText(known->second));
+  ui_->LabelDriveName->setText(name);
+
+  // An offset is kept under the drive's name: without one there is
+  // nowhere to keep it, and an image is read exactly as written.
+  const DriveIdentity* const named = namedDrive();
+  {
+    const QSignalBlocker blocker(ui_->SpinReadOffset);
+    ui_->SpinReadOffset->setValue(named ? working_->offsets.OffsetFor(named->vendor, named->model) : 0);
+  }
+  ui_->SpinReadOffset->setEnabled(named != nullptr);
+  ui_->ButtonFindOffset->setEnabled(named && tools.find && !findingFor_);
+  QString status = findStatusFor_ == drive ? QString::fromStdString(findStatus_) : QString();
+  if (!tools.find)
+    status = QStringLiteral("Finding the offset from a disc is not offered here; type it in.");
+  if (!tools.identify)
+    status = QStringLiteral("Neither the drive's name nor its offset can be asked for here.");
+  ui_->LabelFindOffsetStatus->setText(status);
+}
+
+void TSettingsForm::SpinReadOffsetOnChange(int offset) {
+  if (const DriveIdentity* named = namedDrive()) working_->offsets.set(named->vendor, named->model, offset);
+}
+
+void TSettingsForm::ButtonFindOffsetOnClick() {
+  const DriveIdentity* named = namedDrive();
+  if (!named || !seams_.driveOffsetTools.find || findingFor_) return;
+  const std::string drive = working_->leech.CDDrive;
+  findingFor_ = drive;
+  findStatusFor_ = drive;
+  findStatus_ = "Reading the disc in the drive at every shift...";
+  showDriveOffset();
+  seams_.driveOffsetTools.find(drive, [this, alive = alive_, opening = opening_, drive](OffsetSearchResult result) {
+    if (!*alive || opening != opening_ || !working_) return;
+    findingFor_.reset();
+    findStatus_ = CutShortString(result.line);
+    // Kept for the drive that was searched, even when the user has chosen
+    // another one meanwhile.
+    if (const DriveIdentity& searched = identities_[drive]; result.offset)
+      working_->offsets.set(searched.vendor, searched.model, *result.offset);
+    if (ui_->Notebook->currentIndex() == kDiscsPage) showDriveOffset();
+  });
 }
 
 // ---- "Paths"

@@ -1,19 +1,23 @@
 // The settings dialog: a modal notebook of five pages ("General", "Leech",
-// "Paths", "Discs", "About"; settings_pages.h) over working copies of the four stored records, copied
-// back only when the user accepts with "Save" (which also writes
-// tonvik.ini) or "Use Now". One window serves every opening, from start-up
+// "Paths", "Discs", "About"; settings_pages.h) over working copies of the four stored records and
+// the drives' read offsets, copied back only when the user accepts with
+// "Save" (which also writes tonvik.ini and drive-offsets) or "Use Now". One window serves every opening, from start-up
 // to exit; the decisions live in the core (track-bar rules, path texts, gap
 // filling) and this class binds them to the widgets. UI thread.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QDialog>
 
 #include "base/platform_places.h"
+#include "settings/drive_offset_tools.h"
 #include "settings/leech_track_bars.h"
 #include "settings/settings_file.h"
 #include "settings/settings_pages.h"
@@ -31,12 +35,15 @@ class SettingsChoosers;
 // What the dialog reaches outside itself. Left empty, the choosers are Qt's
 // file dialogs and the drives are libcdio's. The viewer is started by the
 // window that owns the dialog, since starting programs is the sessions'
-// work, above the settings; without one, "Leech Help" says it failed.
+// work, above the settings; without one, "Leech Help" says it failed. The
+// drive's name and offset come from that window too; without them the
+// "Drive read offset" group says it cannot ask.
 struct SettingsFormSeams {
   MessageBoxes* messages = nullptr;  // required
   SettingsChoosers* choosers = nullptr;
   std::function<int(const std::string& manualPath)> startHelpViewer;
   std::function<std::vector<std::string>()> listDrives;
+  DriveOffsetTools driveOffsetTools;
 };
 
 class TSettingsForm : public QDialog, public FirstRunDialog {
@@ -87,6 +94,13 @@ public:
   void EditCoverArtServerOnExit() { ServerEditOnExit(DiscServer::CoverArt); }
   void EditContactOnChange();
   void EditNamePatternOnChange();
+  void EditAccurateRipServerOnExit() { ServerEditOnExit(DiscServer::AccurateRip); }
+  void EditCtdbServerOnExit() { ServerEditOnExit(DiscServer::Ctdb); }
+  // The offset typed for the drive named above it.
+  void SpinReadOffsetOnChange(int offset);
+  // Asks for the offset at which the disc in the drive matches AccurateRip;
+  // its answer sets the spin box, which "Save" then keeps.
+  void ButtonFindOffsetOnClick();
   void TrackBar1OnChange(int position) { TrackBarOnChange(LeechBar::SpinUpDelay, position); }
   void TrackBar2OnChange(int position) { TrackBarOnChange(LeechBar::SectorBurst, position); }
   void TrackBar3OnChange(int position) { TrackBarOnChange(LeechBar::SectorRetry, position); }
@@ -105,8 +119,9 @@ private:
     TEnvSet env;
     TLeechSet leech;
     TDiscSet disc;
+    DriveOffsetTable offsets;
   };
-  enum class DiscServer { MusicBrainz, GnuDb, CoverArt };
+  enum class DiscServer { MusicBrainz, GnuDb, CoverArt, AccurateRip, Ctdb };
 
   // The user moved a bar (its neighbours follow through the core's rules).
   void TrackBarOnChange(LeechBar bar, int position);
@@ -117,6 +132,11 @@ private:
   void fillPaths();
   void fillDiscs();
   void showLookUpOnline();
+  // The "Drive read offset" group for the drive the working copy names,
+  // asking the grabber for its name once per opening.
+  void showDriveOffset();
+  // The working drive's name, when it is a drive with one (not an image).
+  const DriveIdentity* namedDrive() const;
   // False when the field held no server address and was put back.
   bool ServerEditOnExit(DiscServer server);
   // Takes what the server fields show; false, after saying why, when one
@@ -137,6 +157,16 @@ private:
   LeechTrackBars bars_;
   std::vector<std::string> drivesFound_;
   bool onlySaveCloses_ = false;  // the first-run opening
+  // Answers about drives, for this opening only: the next one asks again,
+  // since another image may have taken a file's name. An answer from an
+  // earlier opening, or for another drive, is dropped.
+  int opening_ = 0;
+  std::map<std::string, DriveIdentity> identities_;
+  std::set<std::string> identifying_;
+  std::optional<std::string> findingFor_;
+  std::string findStatus_, findStatusFor_;  // the last search's line, and its drive
+  // False once the dialog has gone, for answers still on their way.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tonvik

@@ -145,6 +145,8 @@ void TDiscSet::ReadFrom(IniLineReader& in) {
   CoverArtServer = serverLine(in, kDefaultCoverArtServer);
   Contact = in.textLine();
   NamePattern = in.textLine();
+  AccurateRipServer = serverLine(in, kDefaultAccurateRipServer);
+  CtdbServer = serverLine(in, kDefaultCtdbServer);
 }
 
 void TDiscSet::WriteTo(IniLineWriter& out) const {
@@ -154,6 +156,8 @@ void TDiscSet::WriteTo(IniLineWriter& out) const {
   out.textLine(CoverArtServer);
   out.textLine(Contact);
   out.textLine(NamePattern);
+  out.textLine(AccurateRipServer);
+  out.textLine(CtdbServer);
 }
 
 bool IsServerUrl(std::string_view text) {

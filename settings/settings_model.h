@@ -77,13 +77,16 @@ public:
 
 // How a scanned disc is named: whether to ask the services at all, where
 // they are, who asks (for the User-Agent they want), and the pattern that
-// names the MP3s. Lines 22 to 27 of the file, after the encoder jobs; a
-// shorter file reads as these defaults.
+// names the MP3s, and the databases that prove a rip. Lines 22 to 29 of
+// the file, after the encoder jobs; a shorter file reads as these defaults.
 class TDiscSet {
 public:
   static constexpr const char* kDefaultMusicBrainzServer = "https://musicbrainz.org";
   static constexpr const char* kDefaultGnuDbServer = "https://gnudb.gnudb.org";
   static constexpr const char* kDefaultCoverArtServer = "https://coverartarchive.org";
+  // AccurateRip serves over plain HTTP only.
+  static constexpr const char* kDefaultAccurateRipServer = "http://www.accuraterip.com";
+  static constexpr const char* kDefaultCtdbServer = "http://db.cuetools.net";
 
   bool LookUpOnline = true;
   std::string MusicBrainzServer = kDefaultMusicBrainzServer;
@@ -94,7 +97,9 @@ public:
   // Empty: the base name and the track number, as before; else a pattern
   // such as "%artist% - %album%/%track% %title%".
   std::string NamePattern;
-
+  // Lines 28 and 29: where a grabbed track's checksums are looked up.
+  std::string AccurateRipServer = kDefaultAccurateRipServer;
+  std::string CtdbServer = kDefaultCtdbServer;
 
   void ReadFrom(IniLineReader& in);
   void WriteTo(IniLineWriter& out) const;

@@ -40,6 +40,9 @@ bool RunSettingsStartup(LiveSettings& settings, const std::string& currentDir,
                         const DefaultPlaces& places, FirstRunDialog& dialog) {
   settings = LiveSettings{};
   settings.StartDir = StartDirFrom(currentDir);
+  // The offsets have a file of their own: one the user kept from another
+  // setup counts even when tonvik.ini is missing.
+  settings.DriveOffsets = LoadDriveOffsets(settings.StartDir);
   if (READINI(settings.StartDir, settings.EncoderSet, settings.EnvSet, settings.LeechSet,
               settings.DiscSet))
     return true;

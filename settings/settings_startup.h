@@ -1,5 +1,5 @@
 // The settings' start-up: the four live records and the start directory,
-// loaded from tonvik.ini, or set to the defaults with the first-run
+// loaded from tonvik.ini (and the drives' read offsets from theirs), or set to the defaults with the first-run
 // dialog shown when there is no usable file. The main window runs it once
 // while it is created, on the UI thread, before any window is visible.
 #pragma once
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/platform_places.h"
+#include "settings/drive_offsets.h"
 #include "settings/settings_model.h"
 #include "settings/settings_pages.h"
 
@@ -19,6 +20,7 @@ struct LiveSettings {
   TLeechSet LeechSet;
   TDiscSet DiscSet;
   TRunParam RunParam;
+  DriveOffsetTable DriveOffsets;
   std::string StartDir;
 };
 

@@ -49,7 +49,8 @@ Records exampleRecords() {
 const std::vector<std::string> kExampleLines = {
     "l3enc.exe", "c:\\", "W", "F", "Y", "H", "0", "c:\\", "c:\\", "D:",
     "Abort", "DontOverride", "wav", "1", "27", "5", "5", "3", "9", "64", "1",
-    "Online", "https://musicbrainz.org", "https://gnudb.gnudb.org", "https://coverartarchive.org", "", ""};
+    "Online", "https://musicbrainz.org", "https://gnudb.gnudb.org", "https://coverartarchive.org", "", "",
+    "http://www.accuraterip.com", "http://db.cuetools.net"};
 
 std::string joined(const std::vector<std::string>& lines, const std::string& end) {
   std::string text;
@@ -110,6 +111,8 @@ TEST(SettingsFile, EachLineReadsByItsRule) {
   const auto coverArt = [](const Records& r) { return r.disc.CoverArtServer; };
   const auto contact = [](const Records& r) { return r.disc.Contact; };
   const auto pattern = [](const Records& r) { return r.disc.NamePattern; };
+  const auto accurateRip = [](const Records& r) { return r.disc.AccurateRipServer; };
+  const auto ctdb = [](const Records& r) { return r.disc.CtdbServer; };
   const std::string cores = std::to_string(AvailableCores());
   const std::string twoOrCores = std::to_string(std::min(2, AvailableCores()));
   const std::string longPath = "/" + std::string(300, 'p') + "/";
@@ -174,6 +177,12 @@ TEST(SettingsFile, EachLineReadsByItsRule) {
       {26, longPath, contact, longPath},
       {27, "%artist% - %album%/%track% %title%", pattern, "%artist% - %album%/%track% %title%"},
       {27, "  ", pattern, "  "},
+      {28, "http://127.0.0.1:8080/", accurateRip, "http://127.0.0.1:8080/"},
+      {28, "www.accuraterip.com", accurateRip, "http://www.accuraterip.com"},
+      {28, "", accurateRip, "http://www.accuraterip.com"},
+      {29, "https://ctdb.example.org", ctdb, "https://ctdb.example.org"},
+      {29, "http://db cuetools net", ctdb, "http://db.cuetools.net"},
+      {29, "", ctdb, "http://db.cuetools.net"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = kExampleLines;
@@ -210,13 +219,16 @@ TEST(SettingsFile, EveryDiscLineComesBackAsSaved) {
   saved.disc.CoverArtServer = "http://[::1]:8080";
   saved.disc.Contact = "https://example.org/contact?name=Ånne Øster";
   saved.disc.NamePattern = "%albumartist%/%date% %album%/%disc%-%track% %artist% – %title%";
+  saved.disc.AccurateRipServer = "http://127.0.0.1:8080";
+  saved.disc.CtdbServer = "https://ctdb.example.org/";
   const std::string text = IniFileText(saved.encoder, saved.env, saved.leech, saved.disc);
   std::vector<std::string> expected = kExampleLines;
   std::copy_n(std::vector<std::string>{"Offline", saved.disc.MusicBrainzServer, saved.disc.GnuDbServer,
-                                       saved.disc.CoverArtServer, saved.disc.Contact, saved.disc.NamePattern}
+                                       saved.disc.CoverArtServer, saved.disc.Contact, saved.disc.NamePattern,
+                                       saved.disc.AccurateRipServer, saved.disc.CtdbServer}
                   .begin(),
-              6, expected.end() - 6);
-  EXPECT_EQ(text, joined(expected, "\r\n")) << "lines 22 to 27, after the encoder jobs";
+              8, expected.end() - 8);
+  EXPECT_EQ(text, joined(expected, "\r\n")) << "lines 22 to 29, after the encoder jobs";
 
   TempDir dir;
   ASSERT_TRUE(WRITEINI(dir.path(), saved.encoder, saved.env, saved.leech, saved.disc).ok);
@@ -228,15 +240,18 @@ TEST(SettingsFile, EveryDiscLineComesBackAsSaved) {
   EXPECT_EQ(loaded.disc.CoverArtServer, saved.disc.CoverArtServer);
   EXPECT_EQ(loaded.disc.Contact, saved.disc.Contact);
   EXPECT_EQ(loaded.disc.NamePattern, saved.disc.NamePattern);
+  EXPECT_EQ(loaded.disc.AccurateRipServer, saved.disc.AccurateRipServer);
+  EXPECT_EQ(loaded.disc.CtdbServer, saved.disc.CtdbServer);
   expectSameStored(loaded, saved);
 }
 
 TEST(SettingsFile, AFileOfEarlierVersionsReadsTheDiscDefaults) {
-  for (const std::size_t lines : {21u, 20u, 13u, 0u}) {
+  for (const std::size_t lines : {27u, 21u, 20u, 13u, 0u}) {
     const std::vector<std::string> head(kExampleLines.begin(), kExampleLines.begin() + static_cast<long>(lines));
     Records r;
     r.disc.LookUpOnline = false;
     r.disc.MusicBrainzServer = r.disc.GnuDbServer = r.disc.CoverArtServer = "http://left.over";
+    r.disc.AccurateRipServer = r.disc.CtdbServer = "http://left.over";
     r.disc.Contact = r.disc.NamePattern = "left over";
     ReadIniText(joined(head, "\r\n"), r.encoder, r.env, r.leech, r.disc);
     const TDiscSet defaults;
@@ -244,6 +259,8 @@ TEST(SettingsFile, AFileOfEarlierVersionsReadsTheDiscDefaults) {
     EXPECT_EQ(r.disc.MusicBrainzServer, "https://musicbrainz.org") << lines << " lines";
     EXPECT_EQ(r.disc.GnuDbServer, "https://gnudb.gnudb.org") << lines << " lines";
     EXPECT_EQ(r.disc.CoverArtServer, "https://coverartarchive.org") << lines << " lines";
+    EXPECT_EQ(r.disc.AccurateRipServer, "http://www.accuraterip.com") << lines << " lines";
+    EXPECT_EQ(r.disc.CtdbServer, "http://db.cuetools.net") << lines << " lines";
     EXPECT_EQ(r.disc.Contact, "") << lines << " lines";
     EXPECT_EQ(r.disc.NamePattern, "") << lines << " lines";
     EXPECT_EQ(IniFileText(r.encoder, r.env, r.leech, r.disc), IniFileText(r.encoder, r.env, r.leech, defaults))

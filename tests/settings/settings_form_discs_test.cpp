@@ -51,6 +51,8 @@ TEST(SettingsFormDiscs, ThePageSitsBeforeAboutAndShowsTheDiscRecord) {
     EXPECT_EQ(d.text("EditMusicBrainzServer"), "http://127.0.0.1:5000");
     EXPECT_EQ(d.text("EditGnuDbServer"), "https://gnudb.gnudb.org");
     EXPECT_EQ(d.text("EditCoverArtServer"), "https://coverartarchive.org");
+    EXPECT_EQ(d.text("EditAccurateRipServer"), "http://www.accuraterip.com");
+    EXPECT_EQ(d.text("EditCtdbServer"), "http://db.cuetools.net");
     EXPECT_EQ(d.text("EditContact"), "ann@example.org");
     EXPECT_EQ(d.text("EditNamePattern"), "%artist%/%track% %title%");
     // An empty pattern says what it means in the field itself.
@@ -68,12 +70,15 @@ TEST(SettingsFormDiscs, EveryControlWritesItsFieldAndSaveStoresThem) {
     retype(d.find<QLineEdit>("EditGnuDbServer"), "  HTTP://gnudb.example.org/~cddb/cddb.cgi ");
     EXPECT_EQ(d.text("EditGnuDbServer"), "HTTP://gnudb.example.org/~cddb/cddb.cgi") << "blanks around are dropped";
     retype(d.find<QLineEdit>("EditCoverArtServer"), "https://[::1]:8443");
+    retype(d.find<QLineEdit>("EditAccurateRipServer"), "http://127.0.0.1:8080");
+    retype(d.find<QLineEdit>("EditCtdbServer"), "https://ctdb.example.org/");
     retype(d.find<QLineEdit>("EditContact"), "https://example.org/Ånne");
     retype(d.find<QLineEdit>("EditNamePattern"), "");
     d.toggle("CheckBoxLookUpOnline");
     // Off, the servers and the contact are not asked, so not offered; the
     // pattern still names the files.
-    for (const char* online : {"EditMusicBrainzServer", "EditGnuDbServer", "EditCoverArtServer", "EditContact"})
+    for (const char* online : {"EditMusicBrainzServer", "EditGnuDbServer", "EditCoverArtServer",
+                               "EditAccurateRipServer", "EditCtdbServer", "EditContact"})
       EXPECT_FALSE(d.find<QLineEdit>(online)->isEnabled()) << online;
     EXPECT_TRUE(d.find<QLineEdit>("EditNamePattern")->isEnabled());
     d.click("Button1");
@@ -89,6 +94,8 @@ TEST(SettingsFormDiscs, EveryControlWritesItsFieldAndSaveStoresThem) {
     EXPECT_EQ(disc->MusicBrainzServer, "http://127.0.0.1:5000");
     EXPECT_EQ(disc->GnuDbServer, "HTTP://gnudb.example.org/~cddb/cddb.cgi");
     EXPECT_EQ(disc->CoverArtServer, "https://[::1]:8443");
+    EXPECT_EQ(disc->AccurateRipServer, "http://127.0.0.1:8080");
+    EXPECT_EQ(disc->CtdbServer, "https://ctdb.example.org/");
     EXPECT_EQ(disc->Contact, "https://example.org/Ånne");
     EXPECT_EQ(disc->NamePattern, "");
   }
@@ -103,6 +110,8 @@ TEST(SettingsFormDiscs, AServerThatIsNoHttpAddressIsRefusedAndPutBack) {
   const Case cases[] = {{"EditMusicBrainzServer", "ftp://musicbrainz.org", "http://127.0.0.1:5000"},
                         {"EditGnuDbServer", "gnudb.gnudb.org", "https://gnudb.gnudb.org"},
                         {"EditCoverArtServer", "https://", "https://coverartarchive.org"},
+                        {"EditAccurateRipServer", "www.accuraterip.com", "http://www.accuraterip.com"},
+                        {"EditCtdbServer", "http://db cuetools net", "http://db.cuetools.net"},
                         {"EditMusicBrainzServer", "", "http://127.0.0.1:5000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -121,6 +130,8 @@ TEST(SettingsFormDiscs, AServerThatIsNoHttpAddressIsRefusedAndPutBack) {
     EXPECT_EQ(d.live.DiscSet.MusicBrainzServer, "http://127.0.0.1:5000");
     EXPECT_EQ(d.live.DiscSet.GnuDbServer, "https://gnudb.gnudb.org");
     EXPECT_EQ(d.live.DiscSet.CoverArtServer, "https://coverartarchive.org");
+    EXPECT_EQ(d.live.DiscSet.AccurateRipServer, "http://www.accuraterip.com");
+    EXPECT_EQ(d.live.DiscSet.CtdbServer, "http://db.cuetools.net");
   }
 }
 

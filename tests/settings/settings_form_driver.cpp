@@ -6,9 +6,23 @@
 
 namespace tonvik::test {
 
-SettingsFormDriver::SettingsFormDriver() {
-  live.StartDir = dir.path();
+SettingsFormDriver::SettingsFormDriver() { make({}); }
+
+SettingsFormDriver::SettingsFormDriver(WithDriveTools) {
   SettingsFormSeams seams;
+  seams.driveOffsetTools.identify = [this](const std::string& drive, std::function<void(DriveIdentity)> answer) {
+    identifyAsked.push_back(drive);
+    identifyAnswers.push_back(std::move(answer));
+  };
+  seams.driveOffsetTools.find = [this](const std::string& drive, std::function<void(OffsetSearchResult)> answer) {
+    findAsked.push_back(drive);
+    findAnswers.push_back(std::move(answer));
+  };
+  make(std::move(seams));
+}
+
+void SettingsFormDriver::make(SettingsFormSeams seams) {
+  live.StartDir = dir.path();
   seams.messages = &messages;
   seams.choosers = &choosers;
   seams.startHelpViewer = [this](const std::string& manual) {

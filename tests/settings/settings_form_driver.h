@@ -1,7 +1,9 @@
 // Drives the real settings dialog as a user would, for the window tests:
 // the dialog runs its own modal loop, so the test's steps are queued to run
 // inside it. Its choosers, viewer and drive list answer as the test says;
-// its message boxes are recorded.
+// its message boxes are recorded. Given drive tools, it keeps what they
+// were asked and the answers' callbacks, for the test to call later, on
+// the UI thread, as the real tools answer.
 #pragma once
 
 #include <deque>
@@ -56,7 +58,9 @@ inline DefaultPlaces TestPlaces() {
 
 class SettingsFormDriver {
 public:
+  struct WithDriveTools {};
   SettingsFormDriver();
+  explicit SettingsFormDriver(WithDriveTools);
   ~SettingsFormDriver();
 
   // Opens the dialog on `page` over the live records and runs `steps`
@@ -86,7 +90,13 @@ public:
   std::vector<std::string> manualsOpened;
   int viewerResult = 0;
   std::vector<std::string> drives{"/dev/sr0", "/dev/sr1"};
+  std::vector<std::string> identifyAsked, findAsked;
+  std::deque<std::function<void(DriveIdentity)>> identifyAnswers;
+  std::deque<std::function<void(OffsetSearchResult)>> findAnswers;
   std::unique_ptr<TSettingsForm> form;
+
+private:
+  void make(SettingsFormSeams seams);
 };
 
 }  // namespace tonvik::test
