@@ -1,7 +1,11 @@
 // AccurateRip sums the audio tracks' start sectors (counted from track 1,
 // the first one taken as 1 when it is 0 in the second ID) and the disc's
-// lead-out. An Enhanced CD's data track is left out of the sums but its end
-// is the lead-out that counts, as the database files such discs.
+// lead-out. Data tracks are left out of the sums: an Enhanced CD's, after
+// the audio, still ends the disc, so its lead-out is the one that counts.
+// The second ID weighs each audio track by its place among the audio
+// tracks: on a disc that starts with data (a mixed mode CD) audio track 2 is
+// the first, as dBpoweramp and EAC file it (ARver's notes on data tracks);
+// whipper weighs by the track number, which is the same for every other disc.
 #include "tools/leech/accuraterip_ids.h"
 
 #include <cstdint>
@@ -26,7 +30,7 @@ AccurateRipIds accurateRipIds(const DiscToc& toc, const std::string& freedb) {
     ++audio;
     const auto start = static_cast<std::uint32_t>(track.start);
     id1 += start;
-    id2 += (start == 0 ? 1u : start) * static_cast<std::uint32_t>(track.number);
+    id2 += (start == 0 ? 1u : start) * static_cast<std::uint32_t>(audio);
   }
   const auto leadOut = static_cast<std::uint32_t>(toc.leadOut);
   id1 += leadOut;
