@@ -224,6 +224,10 @@ TEST(AccurateRipIds, AreTheDatabasesForDiscsWithDataTracks) {
 
 TEST(DiscIdsJson, HoldWhatVerifyingAGrabNeeds) {
   const json tones = json::parse(runLeech({imageDir() + "tones.cue", "ids"}).out);
+  // The example of leech.inf.
+  EXPECT_EQ(tones.at("accuraterip"),
+            json::parse(R"({"id1":"000004fb","id2":"000010b4","freedb":"0e000903","tracks":3,
+                            "path":"b/f/4/dBAR-003-000004fb-000010b4-0e000903.bin"})"));
   EXPECT_EQ(tones.at("ctdb"), "0:225:375:675");
   EXPECT_EQ(tones.at("mcn"), "0123456789012");
   EXPECT_EQ(tones.at("isrc"), json::parse(R"(["USTV10000001","","USTV10000003"])"));
