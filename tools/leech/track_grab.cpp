@@ -5,6 +5,7 @@
 // are kept as read and listed on standard error once the file is complete.
 #include "tools/leech/track_grab.h"
 
+#include "tools/leech/background_sums.h"
 #include "tools/leech/cd_text.h"
 #include "tools/leech/output_file.h"
 #include "tools/leech/paranoia_reader.h"
@@ -85,7 +86,7 @@ GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
   std::fflush(stdout);
 
   ShiftedAudio audio(*reader, first, total, options.readOffset);
-  TrackSums sums(sumsLayout(toc, *reader, track));
+  BackgroundSums sums(sumsLayout(toc, *reader, track));
   std::vector<SectorStretch> flaws;
   int reportedPercent = -1;
   for (long sector = first; sector <= last; ++sector) {
@@ -116,7 +117,7 @@ GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
               finalName.c_str());
   std::printf("track %d: paranoia: reads %ld verifies %ld jitter %ld fixups %ld skips %ld\n", track,
               stats.reads, stats.verifies, stats.jitter, stats.fixups, stats.skips);
-  std::printf("track %d: checksums: %s\n", track, checksumsText(sums.result()).c_str());
+  std::printf("track %d: checksums: %s\n", track, checksumsText(sums.finish()).c_str());
   GrabResult result;
   result.outcome = flaws.empty() ? GrabResult::Outcome::Grabbed
                                  : GrabResult::Outcome::GrabbedWithFlaws;
