@@ -11,6 +11,7 @@
 
 #include "base/text_file.h"
 #include "base/unique_fd.h"
+#include "base/whole_file.h"
 #include "metadata/cover_art.h"
 #include "metadata/disc_cache.h"
 #include "metadata/file_naming.h"
@@ -82,14 +83,7 @@ void DiscNaming::saveCoverBeside(const std::string& mp3Path, const EntryOutput& 
   std::string part = (folder / ".cover.XXXXXX").string();
   UniqueFd fd(::mkostemp(part.data(), O_CLOEXEC));
   if (!fd) return;
-  bool written = true;
-  for (std::size_t done = 0; written && done < image->size();) {
-    const ssize_t wrote = ::write(fd.get(), image->data() + done, image->size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    written = wrote > 0;
-    if (written) done += static_cast<std::size_t>(wrote);
-  }
-  written = written && ::fchmod(fd.get(), 0644) == 0 && ::fsync(fd.get()) == 0;
+  const bool written = WriteAllBytes(fd.get(), *image) && ::fchmod(fd.get(), 0644) == 0 && ::fsync(fd.get()) == 0;
   fd.reset();
   // link() refuses a name that is taken: what is there stays.
   if (written) ::link(part.c_str(), name.c_str());
