@@ -109,8 +109,11 @@ CtdbFetch FetchCtdb(ServiceClient& client, const ProofLookupSettings& settings, 
   }
   if (!settings.online) return {std::nullopt, "CTDB: online lookup is off and the disc is not in the cache"};
 
+  // Only entries of this very table of contents: the disc CRC of another
+  // one (fuzzy=1 offers discs of nearly the same tracks) covers other
+  // audio and could never match, which would read as "not accurate".
   const HttpResponse response = client.get(
-      withoutSlash(settings.ctdbServer) + "/lookup2.php?version=3&ctdb=1&fuzzy=1&toc=" + facts.ctdbToc, &stopped);
+      withoutSlash(settings.ctdbServer) + "/lookup2.php?version=3&ctdb=1&fuzzy=0&toc=" + facts.ctdbToc, &stopped);
   if (!response.error.empty()) return {std::nullopt, response.error};
   if (response.status != 200) return {std::nullopt, AnsweredLine("CTDB", response.status)};
   CtdbAnswerReading read = ReadCtdbAnswer(response.body);

@@ -110,7 +110,7 @@ TEST_F(ProofLookupTest, BothEntriesFoundAreCachedAndUsedWhenTheServerHasGone) {
 
     const std::vector<test::RecordedRequest> requests = replay.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].query, "version=3&ctdb=1&fuzzy=1&toc=0:17250:33750");
+    EXPECT_EQ(requests[1].query, "version=3&ctdb=1&fuzzy=0&toc=0:17250:33750");
     for (const test::RecordedRequest& request : requests)
       EXPECT_NE(request.userAgent.find("( tests@example.org )"), std::string::npos) << request.path;
   }
