@@ -26,7 +26,7 @@ TEST(CtdbAnswer, EveryEntryIsReadWithItsCrcsConfidenceAndToc) {
 }
 
 TEST(CtdbAnswer, NoEntryIsNotFoundAndNoError) {
-  for (const std::string body :
+  for (const std::string& body :
        {Answer("ctdb-not-found.xml"), std::string(R"(<ctdb xmlns="http://db.cuetools.net/ns/mmd-1.0#"></ctdb>)"),
         std::string("<ctdb/>")}) {
     const CtdbAnswerReading read = ReadCtdbAnswer(body);
