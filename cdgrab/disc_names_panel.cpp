@@ -15,12 +15,19 @@
 namespace tonvik {
 namespace {
 
-enum Column { kTrackColumn, kTitleColumn, kArtistColumn };
+enum Column { kTrackColumn, kTitleColumn, kArtistColumn, kProofColumn };
 
 QString shown(const std::string& text) { return QString::fromStdString(text); }
 std::string typed(const QString& text) { return text.toStdString(); }
 
-// Only the names are the user's to edit; the number is the disc's.
+// Only the names are the user's to edit; the number is the disc's, and
+// the proof the databases'.
+QTableWidgetItem* fixedItem(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  return item;
+}
+
 QTableWidgetItem* numberItem(int track) {
   auto* item = new QTableWidgetItem(QString::number(track));
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -62,10 +69,12 @@ void setIfDifferent(QLineEdit* edit, const std::string& text) {
 }  // namespace
 
 DiscNamesPanel::DiscNamesPanel(DiscNames& names, QWidget* parent)
-    : QWidget(parent), names_(names), status_(new StatusLine(this)), artist_(new QLineEdit(this)),
+    : QWidget(parent), names_(names), status_(new StatusLine(this)), proof_(new StatusLine(this)),
+      artist_(new QLineEdit(this)),
       title_(new QLineEdit(this)), year_(new QLineEdit(this)), genre_(new QLineEdit(this)),
-      chooseRelease_(new QPushButton(tr("Choose Release..."), this)), table_(new QTableWidget(0, 3, this)) {
+      chooseRelease_(new QPushButton(tr("Choose Release..."), this)), table_(new QTableWidget(0, 4, this)) {
   status_->setAccessibleName(tr("Disc lookup"));
+  proof_->setAccessibleName(tr("Rip proof"));
   artist_->setAccessibleName(tr("Album artist"));
   title_->setAccessibleName(tr("Album title"));
   year_->setAccessibleName(tr("Year"));
@@ -85,13 +94,14 @@ DiscNamesPanel::DiscNamesPanel(DiscNames& names, QWidget* parent)
   yearAndGenre->addWidget(genre_, 3);
   form->addRow(tr("Year:"), yearAndGenre);
 
-  table_->setHorizontalHeaderLabels({tr("#"), tr("Title"), tr("Artist")});
+  table_->setHorizontalHeaderLabels({tr("#"), tr("Title"), tr("Artist"), tr("AccurateRip")});
   table_->setAccessibleName(tr("Track names"));
   table_->verticalHeader()->setVisible(false);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setSectionResizeMode(kTrackColumn, QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setSectionResizeMode(kTitleColumn, QHeaderView::Stretch);
   table_->horizontalHeader()->setSectionResizeMode(kArtistColumn, QHeaderView::Stretch);
+  table_->horizontalHeader()->setSectionResizeMode(kProofColumn, QHeaderView::ResizeToContents);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
@@ -106,6 +116,7 @@ DiscNamesPanel::DiscNamesPanel(DiscNames& names, QWidget* parent)
   column->addLayout(form);
   column->addWidget(table_, 1);
   column->addLayout(statusRow);
+  column->addWidget(proof_);
 
   const std::pair<QLineEdit*, AlbumField> edits[] = {
       {artist_, AlbumField::Artist}, {title_, AlbumField::Title}, {year_, AlbumField::Year}, {genre_, AlbumField::Genre}};
@@ -158,6 +169,26 @@ void DiscNamesPanel::showNames() {
   static_cast<StatusLine*>(status_)->setLine(shown(names_.status()));
   chooseRelease_->setVisible(names_.offeredReleases().size() > 1);
   showing_ = false;
+  showProof();
+}
+
+void DiscNamesPanel::setProofTexts(std::function<std::string(int track)> trackText,
+                                   std::function<std::string()> discLine) {
+  trackProof_ = std::move(trackText);
+  discProof_ = std::move(discLine);
+  showProof();
+}
+
+void DiscNamesPanel::showProof() {
+  showing_ = true;
+  for (int row = 0; row < table_->rowCount() && row < static_cast<int>(tracks_.size()); ++row) {
+    const QString text = trackProof_ ? shown(trackProof_(tracks_[static_cast<std::size_t>(row)])) : QString();
+    QTableWidgetItem* item = table_->item(row, kProofColumn);
+    if (!item) table_->setItem(row, kProofColumn, item = fixedItem(text));
+    if (item->text() != text) item->setText(text);
+  }
+  static_cast<StatusLine*>(proof_)->setLine(discProof_ ? shown(discProof_()) : QString());
+  showing_ = false;
 }
 
 void DiscNamesPanel::takeAlbumEdit(AlbumField field) {
@@ -166,7 +197,7 @@ void DiscNamesPanel::takeAlbumEdit(AlbumField field) {
 }
 
 void DiscNamesPanel::takeTrackEdit(int row, int column) {
-  if (showing_ || column == kTrackColumn || row < 0 || row >= static_cast<int>(tracks_.size())) return;
+  if (showing_ || column == kTrackColumn || column == kProofColumn || row < 0 || row >= static_cast<int>(tracks_.size())) return;
   const QTableWidgetItem* item = table_->item(row, column);
   if (!item) return;
   names_.setTrackField(tracks_[static_cast<std::size_t>(row)],

@@ -1,9 +1,13 @@
 // The CD window's names beside its listing: the lookup's one line, the
 // album's artist, title, year and genre, and a row per track with its
-// title and artist, all editable before a grab. It shows a DiscNames and
+// title and artist, all editable before a grab, and what AccurateRip says
+// of the track; below them the disc's line of proof (CTDB, the rip log). It shows a DiscNames and
 // writes the user's edits into it; it never changes what it shows on its
 // own. The listing's rows stay as the grabber wrote them.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include <QWidget>
 
@@ -29,6 +33,12 @@ public:
   QPushButton* chooseReleaseButton() const { return chooseRelease_; }
 
   QLabel* statusLine() const { return status_; }
+  QLabel* proofLine() const { return proof_; }
+
+  // Where the proof column and line take their text from.
+  void setProofTexts(std::function<std::string(int track)> trackText, std::function<std::string()> discLine);
+  // Shows them anew.
+  void showProof();
   QLineEdit* albumEdit(AlbumField field) const;
   QTableWidget* trackTable() const { return table_; }
 
@@ -40,6 +50,9 @@ private:
 
   DiscNames& names_;
   QLabel* status_;
+  QLabel* proof_;
+  std::function<std::string(int)> trackProof_;
+  std::function<std::string()> discProof_;
   QLineEdit* artist_;
   QLineEdit* title_;
   QLineEdit* year_;

@@ -104,6 +104,7 @@ void DiscNaming::lookupFacts(const DiscFacts& facts) {
     if (index < facts.toc.audio.size() && facts.toc.audio[index]) tracks.push_back(track);
   }
   if (p_.tracksKnown) p_.tracksKnown(tracks);
+  if (p_.factsKnown) p_.factsKnown(facts);
 }
 
 void DiscNaming::lookupFound(const LookupFound& found) { p_.names.takeFound(found.metadata, found.coverFile); }

@@ -32,6 +32,8 @@ struct DiscNamingParts {
   ReleaseChooser& chooser;
   // Told when the facts give the tracks the panel has rows for.
   std::function<void(const std::vector<int>& tracks)> tracksKnown;
+  // Told when the grabber has named the disc.
+  std::function<void(const DiscFacts& facts)> factsKnown;
 };
 
 class DiscNaming : public DiscLookupListener {

@@ -35,7 +35,7 @@ constexpr int kProgressRefreshMs = 300;
 // The names panel stands to the right of the controls, which keep their
 // places; the window grows by its width.
 constexpr int kNamesPanelLeft = 645;
-constexpr int kNamesPanelWidth = 400;
+constexpr int kNamesPanelWidth = 540;
 
 // The picture on Scan and Leech: a silver disc with a rainbow sheen, the
 // clamping ring and the hole.
@@ -76,7 +76,12 @@ void setTextColours(QWidget* widget, const QColor& text, const QColor& backgroun
 TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TFormCD>()), parts_(std::move(parts)),
       naming_({parts_.settings, names_, lookupThread_, *this,
-               [this](const std::vector<int>& tracks) { namesPanel_->setTracks(tracks); }}),
+               [this](const std::vector<int>& tracks) { namesPanel_->setTracks(tracks); },
+               [this](const DiscFacts& facts) { proof_.discKnown(facts); }}),
+      proof_({parts_.settings, names_, lookupThread_,
+              [this] {
+                if (namesPanel_) namesPanel_->showProof();
+              }}),
       LeechScanTimer_([this] { LeechScanTimerOnTimer(); }), LeechGrabTimer_([this] { LeechGrabTimerOnTimer(); }),
       loop_({parts_.settings, listing_, parts_.sessions, parts_.messages, LeechScanTimer_, LeechGrabTimer_, *this,
              parts_.encodingList, parts_.encodingRun}) {
@@ -110,6 +115,8 @@ TFormCD::TFormCD(TFormCDParts parts, QWidget* parent)
   setFixedSize(kNamesPanelLeft + kNamesPanelWidth + ui_->ListBox1->x(), height());
   names_.setOnChanged([this] { namesPanel_->showNames(); });
   connect(namesPanel_->chooseReleaseButton(), &QPushButton::clicked, this, [this] { naming_.chooseAgain(); });
+  namesPanel_->setProofTexts([this](int track) { return proof_.trackText(track); },
+                             [this] { return proof_.discLine(); });
   bindControls();
   progressRefresh_.setInterval(kProgressRefreshMs);
   connect(&progressRefresh_, &QTimer::timeout, this, &TFormCD::showGrabProgress);
@@ -209,7 +216,10 @@ AfterGrab TFormCD::afterGrabMode() const {
 
 bool TFormCD::allTracksChosen() const { return ui_->RadioButtonAllTracks->isChecked(); }
 
-void TFormCD::discListed() { naming_.discScanned(); }
+void TFormCD::discListed() {
+  proof_.clear();
+  naming_.discScanned();
+}
 
 std::vector<std::string> TFormCD::grabTags(int track) const { return naming_.grabTags(track); }
 
@@ -217,6 +227,17 @@ EntryOutput TFormCD::trackOutput(int track) const { return naming_.trackOutput(t
 
 void TFormCD::trackHandedOn(const std::string& mp3Path, const EntryOutput& output) {
   naming_.saveCoverBeside(mp3Path, output);
+  proof_.trackHandedOn(parts_.settings.LeechSet.CurrentTrack, mp3Path);
+}
+
+int TFormCD::readOffset() const { return proof_.readOffset(); }
+
+void TFormCD::trackGrabbed(int track, const std::string& file, const std::string& leechOutput) {
+  proof_.trackGrabbed(track, file, leechOutput);
+}
+
+void TFormCD::grabRunEnded(const std::string& baseName, const std::string& switches, int readOffset) {
+  proof_.grabRunEnded(baseName, switches, readOffset);
 }
 
 void TFormCD::chooseRelease(const std::vector<ReleaseMatch>& releases, std::function<void(int index)> chosen) {

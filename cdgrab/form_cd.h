@@ -13,6 +13,7 @@
 
 #include "cdgrab/disc_names.h"
 #include "cdgrab/disc_naming.h"
+#include "cdgrab/disc_proof.h"
 #include "cdgrab/grab_loop.h"
 #include "settings/settings_pages.h"
 #include "cdgrab/track_listing.h"
@@ -55,6 +56,9 @@ public:
   std::vector<std::string> grabTags(int track) const override;
   EntryOutput trackOutput(int track) const override;
   void trackHandedOn(const std::string& mp3Path, const EntryOutput& output) override;
+  int readOffset() const override;
+  void trackGrabbed(int track, const std::string& file, const std::string& leechOutput) override;
+  void grabRunEnded(const std::string& baseName, const std::string& switches, int readOffset) override;
 
   // ReleaseChooser: the release dialog, opened without a nested event loop.
   void chooseRelease(const std::vector<ReleaseMatch>& releases, std::function<void(int index)> chosen) override;
@@ -75,6 +79,8 @@ public:
   DiscNames& names() { return names_; }
   const DiscNames& names() const { return names_; }
   DiscNamesPanel* namesPanel() const { return namesPanel_; }
+  // The disc's AccurateRip and CTDB results and its rip log.
+  const DiscProof& proof() const { return proof_; }
 
   // Hides the window; a query or grab run going on goes on.
   void ButtonCacelOnClick();
@@ -119,6 +125,7 @@ private:
   DiscNamesPanel* namesPanel_ = nullptr;
   QtUiThread lookupThread_;  // the lookup's word reaches the window through it
   DiscNaming naming_;
+  DiscProof proof_;
   QtRunTimer LeechScanTimer_;
   QtRunTimer LeechGrabTimer_;
   GrabLoop loop_;

@@ -117,7 +117,7 @@ TEST_F(CdWindowMenu, EveryControlHasTheNameItIsReadBy) {
 TEST_F(CdWindowMenu, ControlsFitTheirCaptionsAndNeitherOverlapNorLeaveTheWindow) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.size(), QSize(1050, 323));
+  EXPECT_EQ(form.size(), QSize(1190, 323));
   for (QWidget* parent : {static_cast<QWidget*>(&form), find("GroupBox1"), find("GroupBox2")}) {
     const QList<QWidget*> controls = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : controls) {

@@ -79,9 +79,10 @@ TEST_F(CdWindowStates, StartsIdleEmptyWithTheDefaultChoices) {
   EXPECT_TRUE(QFontInfo(find("BitBtn1")->font()).bold());
   EXPECT_FALSE(QFontInfo(find("RadioButtonAllTracks")->font()).bold());
 
-  // The controls keep their places; the names panel widens the window to their right.
-  EXPECT_EQ(form.minimumSize(), QSize(1050, 323));
-  EXPECT_EQ(form.maximumSize(), QSize(1050, 323));
+  // The controls keep their places; the names panel, with its AccurateRip
+  // column, widens the window to their right.
+  EXPECT_EQ(form.minimumSize(), QSize(1190, 323));
+  EXPECT_EQ(form.maximumSize(), QSize(1190, 323));
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
