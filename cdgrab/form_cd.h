@@ -81,6 +81,7 @@ public:
   DiscNamesPanel* namesPanel() const { return namesPanel_; }
   // The disc's AccurateRip and CTDB results and its rip log.
   const DiscProof& proof() const { return proof_; }
+  DiscProof& proof() { return proof_; }
 
   // Hides the window; a query or grab run going on goes on.
   void ButtonCacelOnClick();

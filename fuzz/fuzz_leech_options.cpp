@@ -20,6 +20,8 @@ bool within(int value, int low, int high) { return value >= low && value <= high
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const leech::ParseResult result = leech::parseArguments(tonvik::fuzz::SplitAtNul(data, size));
   check(result.command.has_value() != !result.error.empty());
+  if (result.command && result.command->request == leech::Request::Offsets)
+    check(within(result.command->track, 1, 99));
   if (!result.command || result.command->request != leech::Request::Track) return 0;
   // A grab goes on with these as they stand, so each must be in its range.
   const leech::Command& command = *result.command;
@@ -29,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(within(o.spinUpDelay, 0, 120) && within(o.sectorsPerRead, 2, 100) &&
         within(o.sectorRetries, 0, 100) && within(o.jitterSkew, 1, 100) &&
         within(o.jitterMatch, 1, 100) && within(o.jitterRetries, 0, 100) &&
-        within(o.bufferKb, 5, 65536));
+        within(o.bufferKb, 5, 65536) && within(o.readOffset, -5880, 5880));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/text_file.h"
+#include "base/whole_file.h"
 #include "base/unique_fd.h"
 
 namespace tonvik {
@@ -25,40 +26,11 @@ int makeDirectories(const std::string& directory) {
   return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 int ReplaceCacheFile(const std::string& directory, const std::string& name, std::string_view bytes) {
   if (const int error = makeDirectories(directory)) return error;
-  std::string temp = directory + "." + name + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // 0600
-  if (fd < 0) return errno;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), (directory + name).c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  // The rename itself lives in the directory.
-  if (const UniqueFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) ::fsync(dir.get());
-  return 0;
+  return ReplaceFileWhole(directory, directory + name, bytes, 0600);
 }
 
 CacheFileRead ReadCacheFile(const std::string& path, std::size_t maxBytes, const std::string& what) {

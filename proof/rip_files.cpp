@@ -11,6 +11,7 @@
 
 #include "base/text_file.h"
 #include "base/unique_fd.h"
+#include "base/whole_file.h"
 #include "metadata/clean_text.h"
 #include "metadata/file_naming.h"
 #include "proof/cue_sheet.h"
@@ -63,47 +64,12 @@ std::string refusal(const std::string& path, bool isLog) {
   return isOurs(*head, isLog) ? "" : "it was not written by Tonvik";
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// All or nothing, as the disc cache writes its entries. The temporary
-// name is short and fixed in form, so a name near the length limit still
-// has room beside it. 0, or the errno.
-int replaceFile(const std::string& directory, const std::string& path, std::string_view bytes) {
-  std::string temp = directory + ".tonvik-rip-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (const UniqueFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) ::fsync(dir.get());
-  return 0;
-}
-
 std::string writeOne(const std::string& directory, const std::string& name, const std::string& text, bool isLog) {
   const std::string path = directory + name;
   const char* what = isLog ? "the rip log " : "the cue sheet ";
   if (const std::string why = refusal(path, isLog); !why.empty())
     return std::string("Not writing ") + what + path + ": " + why;
-  if (const int error = replaceFile(directory, path, text))
+  if (const int error = ReplaceFileWhole(directory, path, text, kFileMode))
     return std::string("Cannot write ") + what + path + ": " + std::strerror(error);
   return "";
 }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/whole_file.h"
+
 namespace tonvik {
 namespace fs = std::filesystem;
 namespace {
@@ -54,20 +56,6 @@ std::optional<RealFile> followLinks(const std::string& path) {
   }
 }
 
-bool writeAll(int fd, const std::string& contents) {
-  const char* data = contents.data();
-  std::size_t left = contents.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 std::string uniqueSiblingName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
@@ -99,7 +87,7 @@ Attempt writeBesideAndRename(const RealFile& real, const std::string& contents) 
 
   if (real.exists) ::fchmod(fd, keptMode(real.info));
 
-  bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+  bool ok = WriteAllBytes(fd, contents) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -130,7 +118,7 @@ int writeInPlace(const RealFile& real, const std::string& contents) {
     // Only the file's owner may change its mode; for anyone else the file
     // stays as it is, which a later read then reports.
     if ((info.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, keptMode(info));
-    ok = writeAll(fd, contents) && ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
+    ok = WriteAllBytes(fd, contents) && ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
     if (!ok) error = errno;
   }
   if (::close(fd) != 0 && ok) {

@@ -29,6 +29,7 @@
 #include "cdgrab/form_cd.h"
 #include "cdgrab/release_choice_dialog.h"
 #include "encoding/main_form.h"
+#include "metadata/disc_facts.h"
 #include "encoding/run_windows.h"
 #include "encoding/session_windows.h"
 #include "outside/encoder_interface.h"
@@ -212,7 +213,11 @@ int cdShot(const QStringList& args) {
       R"({"freedb":"0e000903","musicbrainz":"6IuFjLA2PP1S6zAMGj1CsSp0E3M-","first":1,"last":3,"leadout":825,)"
       R"("offsets":[150,375,525],"audio":[true,true,true],"cdtext":{"album":{"title":"Fixture Album",)"
       R"("performer":"Tonvik Test Band"},"tracks":{"1":{"title":"Low Tone"},"2":{"title":"Middle Tone",)"
-      R"("performer":"Guest Singer"},"3":{"title":"High Tone"}}}})";
+      R"("performer":"Guest Singer"},"3":{"title":"High Tone"}}},)"
+      R"("accuraterip":{"id1":"000004fb","id2":"000010b4","freedb":"0e000903","tracks":3,)"
+      R"("path":"b/f/4/dBAR-003-000004fb-000010b4-0e000903.bin"},"ctdb":"0:225:375:675",)"
+      R"("mcn":"0123456789012","isrc":["USTV10000001","","USTV10000003"],"pregaps":[0,0,0],)"
+      R"("drive":{"vendor":"","model":"","image":true}})";
   writeScript(startDir + "leech", "if [ \"$2\" = ids ]; then printf '%s\\n' '" + ids +
                                       "'; exit 0; fi\n"
                                       "if [ \"$2\" = toc ]; then " + listing +
@@ -248,6 +253,33 @@ int cdShot(const QStringList& args) {
     form.names().takeFound(found, "");
     form.names().setTrackField(3, tonvik::TrackField::Title, "High Tone (edit)");
     form.names().setStatus("Names from MusicBrainz: Tonvik Test Band - Fixture Album");
+    // AccurateRip's entry for the disc, as the cache keeps it, and two of
+    // the tracks grabbed and found accurate.
+    const std::string cache = startDir + "cache/";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::filesystem::create_directories(cache + "tonvik/accuraterip");
+    std::string entry("\x03\xfb\x04\x00\x00\xb4\x10\x00\x00\x03\x09\x00\x0e", 13);
+    const std::uint32_t sums[] = {0x1a2b3c4d, 0x5e6f7a8b, 0x0badcafe};
+    const int confidences[] = {12, 12, 9};
+    for (int i = 0; i < 3; ++i) {
+      entry += static_cast<char>(confidences[i]);
+      for (int shift = 0; shift < 32; shift += 8) entry += static_cast<char>((sums[i] >> shift) & 0xff);
+      entry += std::string(4, '\0');
+    }
+    std::ofstream(cache + "tonvik/accuraterip/dBAR-003-000004fb-000010b4-0e000903.bin", std::ios::binary) << entry;
+    std::filesystem::create_directories(cache + "tonvik/ctdb");
+    std::ofstream(cache + "tonvik/ctdb/6IuFjLA2PP1S6zAMGj1CsSp0E3M-.xml")
+        << R"(<?xml version="1.0" encoding="utf-8"?><ctdb xmlns="http://db.cuetools.net/ns/mmd-1.0#">)"
+           R"(<entry confidence="4" crc32="0badf00d" id="4711" npar="8" stride="5880" toc="0:225:375:675"/></ctdb>)";
+    if (const auto facts = tonvik::ReadDiscFacts(ids).facts) form.proof().discKnown(*facts);
+    for (int track = 1; track <= 2; ++track) {
+      char lines[256];
+      std::snprintf(lines, sizeof lines,
+                    "track %d: paranoia: reads 225 verifies 225 jitter 0 fixups 0 skips 0\n"
+                    "track %d: checksums: arv1 00000000 arv2 %08x crc32 00000000 ctdb 00000000/0 frame450 -\n",
+                    track, track, sums[track - 1]);
+      form.proof().trackGrabbed(track, live.LeechSet.TempPath + "Track_0" + std::to_string(track) + ".wav", lines);
+    }
   }
   // Once the stand-in has listed the disc, track 3 is picked and grabbed.
   QTimer grabWhenListed;

@@ -1,5 +1,6 @@
 #include "disc_images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -89,6 +90,40 @@ ImageSpec stopImage() { return plainTracks("stop", 1, 4500); }
 
 ImageSpec benchImage() { return plainTracks("bench", 10, 4500); }
 
+ImageSpec longImage() {
+  ImageSpec image;
+  image.name = "long";
+  image.tracks = {{461, true, "", "", ""}, {503, true, "", "", ""}, {477, true, "", "", ""}};
+  image.tracks[2].pregap = 75;
+  return image;
+}
+
+ImageSpec singleImage() { return plainTracks("single", 1, 467); }
+
+ImageSpec drive667Image() {
+  ImageSpec image = longImage();
+  image.name = "drive667";
+  image.audioDelay = 667;
+  return image;
+}
+
+std::vector<int16_t> shiftedTrackSamples(const ImageSpec& image, int track, long offset) {
+  const long length = image.tracks.at(static_cast<size_t>(track - 1)).sectors * kFramesPerSector;
+  const long begin = image.trackStart(track) * kFramesPerSector + offset - image.audioDelay;
+  std::vector<int16_t> samples(static_cast<size_t>(length) * 2, 0);
+  for (int other = 1; other <= static_cast<int>(image.tracks.size()); ++other) {
+    if (!image.tracks[static_cast<size_t>(other - 1)].audio) continue;
+    const long otherBegin = image.trackStart(other) * kFramesPerSector;
+    const long otherEnd = otherBegin + image.tracks[static_cast<size_t>(other - 1)].sectors * kFramesPerSector;
+    const long from = std::max(begin, otherBegin), to = std::min(begin + length, otherEnd);
+    if (from >= to) continue;
+    const std::vector<int16_t> reference = trackSamples(image, other);
+    std::copy(reference.begin() + 2 * (from - otherBegin), reference.begin() + 2 * (to - otherBegin),
+              samples.begin() + 2 * (from - begin));
+  }
+  return samples;
+}
+
 std::vector<int16_t> trackSamples(const ImageSpec& image, int track) {
   const TrackSpec& layout = image.tracks.at(static_cast<size_t>(track - 1));
   if (!layout.audio) throw std::invalid_argument("not an audio track");
@@ -117,7 +152,9 @@ void writeImage(const ImageSpec& image, const std::filesystem::path& dir) {
       const TrackSpec& layout = image.tracks[i];
       std::string bytes;
       if (layout.audio) {
-        const std::vector<int16_t> samples = trackSamples(image, track);
+        const std::vector<int16_t> samples = image.audioDelay == 0
+                                                 ? trackSamples(image, track)
+                                                 : shiftedTrackSamples(image, track, 0);
         bytes.reserve(samples.size() * 2);
         for (int16_t sample : samples) appendLittleEndian(bytes, sample);
       } else {
@@ -143,6 +180,8 @@ void writeImage(const ImageSpec& image, const std::filesystem::path& dir) {
     if (!layout.title.empty()) cue << "    TITLE " << quoted(layout.title) << "\n";
     if (!layout.performer.empty()) cue << "    PERFORMER " << quoted(layout.performer) << "\n";
     if (!layout.isrc.empty()) cue << "    ISRC " << layout.isrc << "\n";
+    if (layout.pregap > 0)
+      cue << "    INDEX 00 " << msf(image.trackStart(static_cast<int>(i) + 1) - layout.pregap) << "\n";
     cue << "    INDEX 01 " << msf(image.trackStart(static_cast<int>(i) + 1)) << "\n";
   }
   if (!cue) throw std::runtime_error("cannot write the cue sheet of " + image.name);

@@ -18,6 +18,17 @@
 //   stop    1 audio track of 4500 sectors (60 s): long enough to stop a
 //             grab halfway
 //   bench   10 audio tracks of 4500 sectors (60 s), 10 minutes in all
+//   long    3 audio tracks of odd lengths, long enough to have frame 450
+//             (AccurateRip's offset-finding frame); track 3 has a pregap
+//             (INDEX 00) of 75 sectors
+//             track 1  sectors    0-460  (461)
+//             track 2  sectors  461-963  (503)
+//             track 3  sectors  964-1440 (477, INDEX 00 at 889)  lead-out 1441
+//   single  1 audio track of 467 sectors
+//   drive667  the long image as a drive with a read offset of +667 reads
+//             it: the disc's audio comes 667 samples late (silence first,
+//             the long disc's last 667 samples lost), so a grab at
+//             --read-offset +667 gives the long image's tracks
 //
 // Audio: track N of an image is a tone on the left and another on the right
 // (left 200 + 60*N Hz, right 1.5 times that plus 13 Hz), rising in loudness
@@ -39,6 +50,7 @@ struct TrackSpec {
   std::string title;      // CD-Text, empty for none
   std::string performer;  // CD-Text, empty for none
   std::string isrc;       // empty for none
+  long pregap = 0;        // sectors of INDEX 00 before INDEX 01, inside the track before
 };
 
 struct ImageSpec {
@@ -46,6 +58,9 @@ struct ImageSpec {
   std::vector<TrackSpec> tracks;
   std::string albumTitle, albumPerformer, catalog;
   bool withToc = false;
+  // Samples by which the whole disc's audio is written late (an all-audio
+  // disc): what a drive of that read offset delivers.
+  long audioDelay = 0;
 
   long trackStart(int track) const;  // first sector of track (1-based)
   long leadOut() const;
@@ -56,10 +71,21 @@ ImageSpec mixedImage();
 ImageSpec elevenImage();
 ImageSpec stopImage();
 ImageSpec benchImage();
+ImageSpec longImage();
+ImageSpec singleImage();
+ImageSpec drive667Image();
 
 // The samples of an audio track, interleaved left/right, as a grab must
 // deliver them.
 std::vector<int16_t> trackSamples(const ImageSpec& image, int track);
+
+// What a grab of an audio track with --read-offset `offset` must deliver:
+// the reference samples (trackSamples) of the disc from the track's start
+// + offset on, reaching into the neighbouring tracks, silence before the
+// disc's start, past its last audio track and over data tracks. An image
+// with an audioDelay holds its reference that many samples late, so
+// drive667Image()'s tracks at +667 are longImage()'s tracks.
+std::vector<int16_t> shiftedTrackSamples(const ImageSpec& image, int track, long offset);
 
 // Writes NAME.bin, NAME.cue and (withToc) NAME.toc into dir.
 void writeImage(const ImageSpec& image, const std::filesystem::path& dir);

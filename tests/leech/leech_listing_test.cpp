@@ -139,7 +139,8 @@ TEST(HelpAndManual, DescribeEveryOptionAndManualLiesBesideTheBinary) {
   const std::string manual = readBytes(LEECH_MANUAL);
   ASSERT_FALSE(manual.empty()) << "leech.inf missing beside leech";
   for (const char* option : {"DRIVE ids", "-Fraw", "-a ", "-o ", "-dN", "-bN", "-rN", "-sN", "-mN", "-jN", "-wN",
-                             "--tag KEY=VALUE", "musicbrainz_trackid"}) {
+                             "--tag KEY=VALUE", "musicbrainz_trackid",
+                             "DRIVE offsets N", "--read-offset N", "paranoia: reads", "checksums: arv1"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " not in --help";
     EXPECT_NE(manual.find(option), std::string::npos) << option << " not in leech.inf";
   }

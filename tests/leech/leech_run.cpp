@@ -20,10 +20,8 @@ tonvik::test::TempDir& scratchRoot() {
   return root;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& cwd, const std::string& out,
-            const std::string& err) {
-  std::vector<std::string> argv = {LEECH_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
+pid_t spawnProgram(std::vector<std::string> argv, const std::string& cwd, const std::string& out,
+                   const std::string& err) {
   std::vector<char*> cargs;
   for (std::string& arg : argv) cargs.push_back(arg.data());
   cargs.push_back(nullptr);
@@ -38,6 +36,13 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& cwd, const 
     _exit(122);
   }
   return pid;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::string& cwd, const std::string& out,
+            const std::string& err) {
+  std::vector<std::string> argv = {LEECH_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return spawnProgram(std::move(argv), cwd, out, err);
 }
 
 }  // namespace
@@ -68,6 +73,27 @@ LeechRun runLeech(const std::vector<std::string>& args, const std::string& cwd) 
   started.errFile = scratch + "stderr.txt";
   started.pid = spawn(args, cwd, started.outFile, started.errFile);
   return finishLeech(started);
+}
+
+LeechRun runTool(const std::vector<std::string>& argv) {
+  const std::string scratch = freshDir();
+  StartedLeech started;
+  started.outFile = scratch + "stdout.txt";
+  started.errFile = scratch + "stderr.txt";
+  started.pid = spawnProgram(argv, {}, started.outFile, started.errFile);
+  return finishLeech(started);
+}
+
+const std::string& proofImageDir() {
+  static const std::string dir = [] {
+    const std::string path = scratchRoot().path() + "proof-images/";
+    fixtures::writeImage(fixtures::longImage(), path);
+    fixtures::writeImage(fixtures::singleImage(), path);
+    fixtures::writeImage(fixtures::drive667Image(), path);
+    fixtures::writeImage(fixtures::mixedImage(), path);
+    return path;
+  }();
+  return dir;
 }
 
 const std::string& imageDir() {

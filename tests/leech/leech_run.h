@@ -29,6 +29,15 @@ struct StartedLeech {
 StartedLeech startLeech(const std::vector<std::string>& args, const std::string& scratchDir);
 LeechRun finishLeech(const StartedLeech& started);
 
+// Runs another program (argv[0] a full path) the same way, for the
+// independent tools the tests check leech against.
+LeechRun runTool(const std::vector<std::string>& argv);
+
+// Directory holding long.*, single.*, drive667.* and mixed.*, the images of
+// the checksum and offset tests (written only by the tests that use them),
+// ending in "/".
+const std::string& proofImageDir();
+
 // Directory holding tones.{bin,cue,toc}, mixed.*, eleven.* and stop.*,
 // ending in "/".
 const std::string& imageDir();

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_disc_images DIR [tones|mixed|eleven|stop|bench ...]\n");
+    std::fprintf(stderr, "usage: make_disc_images DIR [tones|mixed|eleven|stop|bench|long|single|drive667 ...]\n");
     return 2;
   }
   std::vector<std::string> names(argv + 2, argv + argc);
@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
       else if (name == "eleven") fixtures::writeImage(fixtures::elevenImage(), argv[1]);
       else if (name == "stop") fixtures::writeImage(fixtures::stopImage(), argv[1]);
       else if (name == "bench") fixtures::writeImage(fixtures::benchImage(), argv[1]);
+      else if (name == "long") fixtures::writeImage(fixtures::longImage(), argv[1]);
+      else if (name == "single") fixtures::writeImage(fixtures::singleImage(), argv[1]);
+      else if (name == "drive667") fixtures::writeImage(fixtures::drive667Image(), argv[1]);
       else {
         std::fprintf(stderr, "make_disc_images: unknown image %s\n", name.c_str());
         return 2;

@@ -1,11 +1,14 @@
 // Keys come in the order a reader expects them (IDs, then the TOC, then the
-// text), hence ordered_json. CD-Text field names are libcdio's, lowercased
+// text, then what verifying a grab needs), hence ordered_json. CD-Text field names are libcdio's, lowercased
 // ("title", "performer", "songwriter", ...); a field the disc leaves empty is
 // left out, and "cdtext" is {} when the disc has none.
 #include "tools/leech/disc_ids_json.h"
 
+#include "tools/leech/accuraterip_ids.h"
 #include "tools/leech/cd_text.h"
+#include "tools/leech/disc_codes.h"
 #include "tools/leech/disc_ids.h"
+#include "tools/leech/drive_info.h"
 #include "base/utf8_text.h"
 
 #include <nlohmann/json.hpp>
@@ -61,6 +64,25 @@ bool printDiscIdsJson(const DiscSource& source, const DiscToc& toc, std::FILE* o
   json["offsets"] = std::move(offsets);
   json["audio"] = std::move(audio);
   json["cdtext"] = cdTextJson(readCdText(source.cdio.get(), toc));
+
+  const AccurateRipIds ar = accurateRipIds(toc, ids.freedb);
+  json["accuraterip"] = {{"id1", ar.id1}, {"id2", ar.id2}, {"freedb", ar.freedb},
+                         {"tracks", ar.tracks}, {"path", ar.path}};
+  json["ctdb"] = ctdbToc(toc);
+  CdIo_t* cdio = source.cdio.get();
+  json["mcn"] = tonvik::WellFormedUtf8(discMcn(cdio));
+  Json isrc = Json::array();
+  Json pregaps = Json::array();
+  for (const TrackEntry& track : toc.tracks) {
+    isrc.push_back(tonvik::WellFormedUtf8(trackIsrc(cdio, track)));
+    pregaps.push_back(trackPregap(cdio, track));
+  }
+  json["isrc"] = std::move(isrc);
+  json["pregaps"] = std::move(pregaps);
+  const DriveIdentity drive = driveIdentity(source);
+  json["drive"] = {{"vendor", tonvik::WellFormedUtf8(drive.vendor)},
+                   {"model", tonvik::WellFormedUtf8(drive.model)},
+                   {"image", drive.image}};
   // The text is well-formed already; replace only keeps dump() from ever
   // throwing.
   const std::string line = json.dump(-1, ' ', false, Json::error_handler_t::replace);

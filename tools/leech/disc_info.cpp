@@ -1,31 +1,17 @@
 #include "tools/leech/disc_info.h"
 
+#include "tools/leech/accuraterip_ids.h"
 #include "tools/leech/cd_text.h"
+#include "tools/leech/disc_codes.h"
 #include "tools/leech/disc_ids.h"
-#include "tools/leech/handles.h"
 #include "tools/leech/terminal_text.h"
 #include "tools/leech/version.h"
 
 #include <cdio/disc.h>
-#include <cdio/track.h>
 
 #include <string>
 
 namespace leech {
-namespace {
-
-// libcdio answers an unset MCN or ISRC with an empty string or with zeros.
-// It takes an image's ISRC as written, whatever the bytes, so the code is
-// made printable like the CD-Text.
-std::string codeOrEmpty(char* raw) {
-  CdioString owned(raw);
-  if (!owned) return {};
-  std::string code = owned.get();
-  if (code.find_first_not_of('0') == std::string::npos) return {};
-  return terminalText(code);
-}
-
-}  // namespace
 
 void printDiscInfo(const DiscSource& source, const DiscToc& toc, std::FILE* out) {
   CdIo_t* cdio = source.cdio.get();
@@ -43,13 +29,17 @@ void printDiscInfo(const DiscSource& source, const DiscToc& toc, std::FILE* out)
   std::fprintf(out, "Lead-out: %s, sector %ld\n", discTimeText(toc.leadOut).c_str(),
                static_cast<long>(toc.leadOut));
 
-  const std::string mcn = codeOrEmpty(cdio_get_mcn(cdio));
+  const std::string mcn = discMcn(cdio);
   std::fprintf(out, "MCN: %s\n", mcn.empty() ? "(none)" : mcn.c_str());
 
   const DiscIds ids = computeDiscIds(toc);
   if (ids.error.empty()) {
     std::fprintf(out, "freedb disc ID: %s\n", ids.freedb.c_str());
     std::fprintf(out, "MusicBrainz disc ID: %s\n", ids.musicBrainz.c_str());
+    const AccurateRipIds ar = accurateRipIds(toc, ids.freedb);
+    std::fprintf(out, "AccurateRip disc IDs: %s %s (%d audio tracks)\n", ar.id1.c_str(),
+                 ar.id2.c_str(), ar.tracks);
+    std::fprintf(out, "AccurateRip path: %s\n", ar.path.c_str());
   } else {
     std::fprintf(out, "Disc IDs: not computed (%s)\n", ids.error.c_str());
   }
@@ -65,9 +55,7 @@ void printDiscInfo(const DiscSource& source, const DiscToc& toc, std::FILE* out)
 
   std::fprintf(out, "Track  Start     Length    Type   ISRC\n");
   for (const TrackEntry& track : toc.tracks) {
-    const std::string isrc =
-        track.audio ? codeOrEmpty(cdio_get_track_isrc(cdio, static_cast<track_t>(track.number)))
-                    : std::string();
+    const std::string isrc = trackIsrc(cdio, track);
     std::fprintf(out, "%5d  %s  %s  %-5s  %s\n", track.number, discTimeText(track.start).c_str(),
                  durationText(track.sectors).c_str(), track.audio ? "audio" : "data",
                  isrc.empty() ? "-" : isrc.c_str());

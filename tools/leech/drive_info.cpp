@@ -68,7 +68,24 @@ std::string orUnknown(const char* text) {
   return text && *text ? terminalText(text) : std::string("(not reported)");
 }
 
+std::string trimmed(const std::string& text) {
+  const size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
 }  // namespace
+
+DriveIdentity driveIdentity(const DiscSource& source) {
+  DriveIdentity identity;
+  identity.image = source.isImage;
+  if (source.isImage) return identity;
+  cdio_hwinfo_t hw{};
+  if (!cdio_get_hwinfo(source.cdio.get(), &hw)) return identity;
+  identity.vendor = trimmed(terminalText(hw.psz_vendor));
+  identity.model = trimmed(terminalText(hw.psz_model));
+  return identity;
+}
 
 void printDriveInfo(const DiscSource& source, std::FILE* out) {
   CdIo_t* cdio = source.cdio.get();

@@ -6,9 +6,14 @@ std::string helpText() {
   return R"(Usage: leech DRIVE toc          table of contents
        leech DRIVE I            description of the drive
        leech DRIVE D            description of the disc (CD-Text, disc IDs)
-       leech DRIVE ids          disc IDs, table of contents and CD-Text as
-                                one line of JSON
-       leech DRIVE t N PREFIX [options] [--tag KEY=VALUE ...]
+       leech DRIVE ids          disc IDs, table of contents, CD-Text, the
+                                AccurateRip IDs and path, the CTDB TOC, MCN,
+                                ISRCs, pregaps and the drive as one line of
+                                JSON
+       leech DRIVE offsets N    track N's AccurateRip frame 450 sum at every
+                                read offset from -2940 to +2940, one
+                                "%+d %08x" line each (finds a drive's offset)
+       leech DRIVE t N PREFIX [options] [--read-offset N] [--tag KEY=VALUE ...]
                                 grab track N to PREFIX_0N.wav (N below 10)
                                 or PREFIX_N.wav (N from 10)
        leech --help | --version
@@ -47,6 +52,12 @@ Grab options, the number written right after the letter (-b27):
          N*1024/2352 sectors, so -w caps -b (-w64: 27 sectors; at least
          -w5, 2 sectors)                                          default 64
 
+  --read-offset N
+         the drive's read offset, -5880 to +5880 samples, "--read-offset"
+         and N as two arguments: the track is the disc's audio N samples
+         later (earlier for a negative N), reaching into the neighbouring
+         tracks; samples outside the disc's audio are silence, never read
+                                                                  default 0
   --tag KEY=VALUE
          a tag for the WAV, "--tag" and KEY=VALUE as two arguments; may
          repeat, the last value of a key wins; an empty VALUE is none.
@@ -65,6 +76,12 @@ cd-paranoia does; no option changes that (see leech.inf).
 The track is written to NAME.part and renamed when complete; on a failure
 or on SIGTERM, SIGINT or SIGHUP the part file is removed. Progress goes to
 standard output; standard error stays empty unless the request fails.
+A grab ends with two lines after its done line:
+  track N: paranoia: reads R verifies V jitter J fixups F skips S
+  track N: checksums: arv1 H arv2 H crc32 H ctdb H/BYTES frame450 H|-
+AccurateRip v1 and v2, zlib's CRC32 of the track's audio, its piece of the
+CTDB disc CRC and AccurateRip's frame 450 sum, over the audio as written
+(see leech.inf, CHECKSUMS).
 Exit status: 0 done, 1 failed, 2 usage error, 3 grabbed with unverified
 stretches. The manual is leech.inf beside the program.
 )";

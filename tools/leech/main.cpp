@@ -9,6 +9,7 @@
 #include "tools/leech/drive_info.h"
 #include "tools/leech/help_text.h"
 #include "tools/leech/library_log.h"
+#include "tools/leech/offset_sums.h"
 #include "tools/leech/options.h"
 #include "tools/leech/stop_signals.h"
 #include "tools/leech/terminal_text.h"
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
       return 0;
     case leech::Request::Ids:
       if (!leech::printDiscIdsJson(*source, *toc, stdout, error)) return failWith(error);
+      return 0;
+    case leech::Request::Offsets:
+      if (!leech::printOffsetSums(*source, *toc, command.track, stdout, error)) return failWith(error);
       return 0;
     case leech::Request::Track: {
       const leech::GrabResult result =

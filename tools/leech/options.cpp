@@ -47,6 +47,16 @@ std::optional<int> parseDecimal(const std::string& text) {
   return value;
 }
 
+// "+667", "-12" or "6": a sign is allowed, nothing else around the digits.
+std::optional<int> parseSigned(const std::string& text) {
+  if (text.size() > 1 && (text[0] == '+' || text[0] == '-')) {
+    const std::optional<int> magnitude = parseDecimal(text.substr(1));
+    if (!magnitude) return std::nullopt;
+    return text[0] == '-' ? -*magnitude : *magnitude;
+  }
+  return parseDecimal(text);
+}
+
 // Returns an error text, empty when the option was taken.
 std::string applyOption(const std::string& word, GrabOptions& options) {
   if (word == "-Fraw") {
@@ -81,6 +91,8 @@ std::string applyOption(const std::string& word, GrabOptions& options) {
   }
   if (word == tonvik::kLeechTagOption)
     return "--tag and its KEY=VALUE must be arguments of their own, not words of another";
+  if (word == tonvik::kLeechReadOffsetOption)
+    return "--read-offset and its number must be arguments of their own, not words of another";
   return "unknown option \"" + word + "\"";
 }
 
@@ -113,8 +125,18 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
                                                               : Request::Ids;
     return ParseResult{command, {}};
   }
+  if (request == tonvik::kLeechOffsetsRequest) {
+    command.request = Request::Offsets;
+    if (args.size() < 3) return fail("offsets: no track number given");
+    const std::optional<int> track = parseDecimal(args[2]);
+    if (!track || *track < 1 || *track > 99)
+      return fail("offsets: \"" + args[2] + "\" is not a track number (1 to 99)");
+    if (args.size() > 3) return fail("unexpected argument \"" + args[3] + "\" after offsets " + args[2]);
+    command.track = *track;
+    return ParseResult{command, {}};
+  }
   if (request != tonvik::kLeechTrackRequest)
-    return fail("unknown request \"" + request + "\" (known: toc, I, D, ids, t)");
+    return fail("unknown request \"" + request + "\" (known: toc, I, D, ids, offsets, t)");
 
   command.request = Request::Track;
   if (args.size() < 3) return fail("t: no track number given");
@@ -130,6 +152,16 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       if (i + 1 == args.size()) return fail("--tag: no KEY=VALUE given after it");
       if (std::string error = setTagFromArgument(args[++i], command.options.tags); !error.empty())
         return fail(error);
+      continue;
+    }
+    if (args[i] == tonvik::kLeechReadOffsetOption) {
+      if (i + 1 == args.size()) return fail("--read-offset: no number of samples given after it");
+      const std::optional<int> offset = parseSigned(args[++i]);
+      if (!offset || *offset < -tonvik::kLeechMaxReadOffset || *offset > tonvik::kLeechMaxReadOffset)
+        return fail("--read-offset \"" + args[i] + "\": the read offset must be a whole number of samples from -" +
+                    std::to_string(tonvik::kLeechMaxReadOffset) + " to +" +
+                    std::to_string(tonvik::kLeechMaxReadOffset));
+      command.options.readOffset = *offset;
       continue;
     }
     std::istringstream words(args[i]);

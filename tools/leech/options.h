@@ -1,5 +1,6 @@
-// The grabber's command line: `leech DRIVE toc|I|D|ids`, `leech DRIVE t N
-// PREFIX [options] [--tag KEY=VALUE ...]`, `--help`, `--version`. main() parses it once; a usage error
+// The grabber's command line: `leech DRIVE toc|I|D|ids`, `leech DRIVE
+// offsets N`, `leech DRIVE t N PREFIX [options] [--read-offset N] [--tag
+// KEY=VALUE ...]`, `--help`, `--version`. main() parses it once; a usage error
 // comes back as text for standard error, never as an exception.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace leech {
 
-enum class Request { Toc, DriveInfo, DiscInfo, Ids, Track, Help, Version };
+enum class Request { Toc, DriveInfo, DiscInfo, Ids, Offsets, Track, Help, Version };
 
 // What the grab options ask for. The defaults are those Tonvik writes with
 // its own default settings, so a grab without options behaves the same.
@@ -26,13 +27,14 @@ struct GrabOptions {
   int jitterMatch = 3;             // -mN
   int jitterRetries = 9;           // -jN
   int bufferKb = 64;               // -wN
+  int readOffset = 0;              // --read-offset N, samples
   TrackTags tags;                  // --tag KEY=VALUE, as given
 };
 
 struct Command {
   Request request = Request::Help;
   std::string drive;
-  int track = 0;
+  int track = 0;  // t and offsets
   std::string prefix;
   GrabOptions options;
 };

@@ -50,13 +50,22 @@ void addUnverified(long sector) {
 
 void onParanoiaEvent(long position, paranoia_cb_mode_t mode) {
   switch (mode) {
+    case PARANOIA_CB_READ:
+      ++gCallback.statistics.reads;
+      break;
+    case PARANOIA_CB_VERIFY:
+      ++gCallback.statistics.verifies;
+      break;
     case PARANOIA_CB_READERR:
       ++gCallback.statistics.readErrors;
       break;
     case PARANOIA_CB_FIXUP_EDGE:
     case PARANOIA_CB_FIXUP_ATOM:
+      ++gCallback.statistics.jitter;
+      break;
     case PARANOIA_CB_FIXUP_DROPPED:
     case PARANOIA_CB_FIXUP_DUPED:
+    case PARANOIA_CB_REPAIR:
       ++gCallback.statistics.fixups;
       break;
     case PARANOIA_CB_SKIP:
@@ -114,7 +123,7 @@ int bufferSectors(int bufferKb) { return bufferKb * 1024 / CDIO_CD_FRAMESIZE_RAW
 
 std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage, int track,
                                                      const GrabOptions& options,
-                                                     std::string& error) {
+                                                     std::FILE* progress, std::string& error) {
   std::unique_ptr<ParanoiaReader> reader(new ParanoiaReader());
   char* identifyMessages = nullptr;
   // LOGIT keeps the library's messages in buffers; PRINTIT would write them
@@ -194,26 +203,57 @@ std::unique_ptr<ParanoiaReader> ParanoiaReader::open(CdIo_t* cdio, bool isImage,
     return nullptr;
   }
 
-  std::printf("Reading %d sectors at a time, overlap %d sectors, %d sectors per pass, "
-              "%d read retries, paranoia retry limit %d\n",
-              d->nsectors, overlap, passSectors,
-              options.sectorRetries, reader->retryLimit_);
+  if (progress)
+    std::fprintf(progress,
+                 "Reading %d sectors at a time, overlap %d sectors, %d sectors per pass, "
+                 "%d read retries, paranoia retry limit %d\n",
+                 d->nsectors, overlap, passSectors, options.sectorRetries, reader->retryLimit_);
   if (!isImage && options.spinUpDelay > 0) {
     std::vector<char> sector(CDIO_CD_FRAMESIZE_RAW);
     cdio_cddap_read(d, sector.data(), reader->first_, 1);
     reader->drainLibraryMessages();
-    std::printf("Spinning up: waiting %d s\n", options.spinUpDelay);
-    std::fflush(stdout);
+    if (progress) {
+      std::fprintf(progress, "Spinning up: waiting %d s\n", options.spinUpDelay);
+      std::fflush(progress);
+    }
     sleep(static_cast<unsigned>(options.spinUpDelay));
   }
 
-  if (cdio_paranoia_seek(p, reader->first_, SEEK_SET) < 0) {
-    error = "cannot seek to sector " + std::to_string(reader->first_);
-    return nullptr;
-  }
-  reader->next_ = reader->first_;
+  if (!reader->seek(reader->first_, error)) return nullptr;
   gCallback = CallbackState{};
   return reader;
+}
+
+std::vector<SectorStretch> ParanoiaReader::audioSectors() const {
+  cdrom_drive_t* d = drive_.get();
+  std::vector<SectorStretch> stretches;
+  const int tracks = cdio_cddap_tracks(d);
+  for (int track = 1; track <= tracks; ++track) {
+    if (!cdio_cddap_track_audiop(d, static_cast<track_t>(track))) continue;
+    const long first = cdio_cddap_track_firstsector(d, static_cast<track_t>(track));
+    const long last = cdio_cddap_track_lastsector(d, static_cast<track_t>(track));
+    if (first < 0 || last < first) continue;
+    if (!stretches.empty() && stretches.back().last + 1 == first) stretches.back().last = last;
+    else stretches.push_back({first, last});
+  }
+  return stretches;
+}
+
+SectorStretch ParanoiaReader::trackSectors(int track) const {
+  cdrom_drive_t* d = drive_.get();
+  const long first = cdio_cddap_track_firstsector(d, static_cast<track_t>(track));
+  const long last = cdio_cddap_track_lastsector(d, static_cast<track_t>(track));
+  if (first < 0 || last < first) return {0, -1};
+  return {first, last};
+}
+
+bool ParanoiaReader::seek(long sector, std::string& error) {
+  if (cdio_paranoia_seek(paranoia_.get(), sector, SEEK_SET) < 0) {
+    error = "cannot seek to sector " + std::to_string(sector);
+    return false;
+  }
+  next_ = sector;
+  return true;
 }
 
 ParanoiaReader::~ParanoiaReader() {
@@ -236,14 +276,14 @@ const int16_t* ParanoiaReader::readNext(std::string& error) {
   return samples;
 }
 
-std::vector<SectorStretch> ParanoiaReader::takeUnverified() {
-  // Paranoia reads ahead past the track's end for its overlap; what it gives
-  // up on there is never handed out for this track.
+std::vector<SectorStretch> ParanoiaReader::takeUnverified(long first, long last) {
+  // Paranoia reads ahead past what is asked for, for its overlap; what it
+  // gives up on there is never handed out.
   std::vector<SectorStretch> taken;
   for (SectorStretch stretch : gCallback.unverified) {
-    if (stretch.last < first_ || stretch.first > last_) continue;
-    stretch.first = std::max(stretch.first, first_);
-    stretch.last = std::min(stretch.last, last_);
+    if (stretch.last < first || stretch.first > last) continue;
+    stretch.first = std::max(stretch.first, first);
+    stretch.last = std::min(stretch.last, last);
     taken.push_back(stretch);
   }
   gCallback.unverified.clear();

@@ -5,12 +5,16 @@
 // are kept as read and listed on standard error once the file is complete.
 #include "tools/leech/track_grab.h"
 
+#include "tools/leech/background_sums.h"
 #include "tools/leech/cd_text.h"
 #include "tools/leech/output_file.h"
 #include "tools/leech/paranoia_reader.h"
+#include "tools/leech/shifted_audio.h"
 #include "tools/leech/stop_signals.h"
+#include "tools/leech/track_sums.h"
 #include "tools/leech/track_tags.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace leech {
@@ -27,6 +31,28 @@ std::string stretchText(const SectorStretch& stretch) {
   return stretch.first == stretch.last
              ? "sector " + std::to_string(stretch.first)
              : "sectors " + std::to_string(stretch.first) + " to " + std::to_string(stretch.last);
+}
+
+// Where the track lies among the disc's audio, for its checksums: the
+// drive's sectors of the first and last audio tracks, as the grab reads them.
+TrackSumsLayout sumsLayout(const DiscToc& toc, const ParanoiaReader& reader, int track) {
+  TrackSumsLayout layout;
+  layout.samples = (reader.lastSector() - reader.firstSector() + 1) * kSamplesPerSector;
+  int firstAudio = 0, lastAudio = 0;
+  for (const TrackEntry& entry : toc.tracks) {
+    if (!entry.audio) continue;
+    if (firstAudio == 0) firstAudio = entry.number;
+    lastAudio = entry.number;
+  }
+  layout.firstAudio = track == firstAudio;
+  layout.lastAudio = track == lastAudio;
+  const SectorStretch first = reader.trackSectors(firstAudio);
+  const SectorStretch last = reader.trackSectors(lastAudio);
+  const SampleRange ctdb = ctdbRange(first.first, last.last + 1);
+  const long long trackBegin = static_cast<long long>(reader.firstSector()) * kSamplesPerSector;
+  layout.ctdbBegin = static_cast<long>(std::clamp(ctdb.begin - trackBegin, 0LL, static_cast<long long>(layout.samples)));
+  layout.ctdbEnd = static_cast<long>(std::clamp(ctdb.end - trackBegin, 0LL, static_cast<long long>(layout.samples)));
+  return layout;
 }
 
 }  // namespace
@@ -49,7 +75,7 @@ GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
   if (!file) return failed(track, error);
 
   std::unique_ptr<ParanoiaReader> reader =
-      ParanoiaReader::open(source.cdio.get(), source.isImage, track, options, error);
+      ParanoiaReader::open(source.cdio.get(), source.isImage, track, options, stdout, error);
   if (!reader) return failed(track, error);
 
   const long first = reader->firstSector();
@@ -59,19 +85,23 @@ GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
               durationText(total).c_str(), finalName.c_str());
   std::fflush(stdout);
 
+  ShiftedAudio audio(*reader, first, total, options.readOffset);
+  BackgroundSums sums(sumsLayout(toc, *reader, track));
   std::vector<SectorStretch> flaws;
   int reportedPercent = -1;
   for (long sector = first; sector <= last; ++sector) {
-    const int16_t* samples = reader->readNext(error);
+    const int16_t* samples = audio.next(error);
     if (!samples) return failed(track, error + "; no file written");
-    for (const SectorStretch& stretch : reader->takeUnverified()) {
+    for (const SectorStretch& stretch :
+         reader->takeUnverified(audio.firstDiscSector(), audio.lastDiscSector())) {
       if (options.abortOnFailure)
         return failed(track, stretchText(stretch) +
                                  " could not be read and verified after the retries; "
                                  "track aborted (-a), no file written");
       flaws.push_back(stretch);
     }
-    if (!file->write(samples, CDIO_CD_FRAMESIZE_RAW / 4, error)) return failed(track, error);
+    sums.add(samples, kSamplesPerSector);
+    if (!file->write(samples, kSamplesPerSector, error)) return failed(track, error);
     const int percent = static_cast<int>((sector - first + 1) * 100 / total);
     if (percent / 5 != reportedPercent / 5) {
       reportedPercent = percent;
@@ -83,8 +113,11 @@ GrabResult grabTrack(const DiscSource& source, const DiscToc& toc, int track,
 
   const ReadStatistics& stats = reader->statistics();
   std::printf("track %d: done, %ld read errors, %ld corrections, %ld stretches unverified: %s\n",
-              track, stats.readErrors, stats.fixups, static_cast<long>(flaws.size()),
+              track, stats.readErrors, stats.jitter + stats.fixups, static_cast<long>(flaws.size()),
               finalName.c_str());
+  std::printf("track %d: paranoia: reads %ld verifies %ld jitter %ld fixups %ld skips %ld\n", track,
+              stats.reads, stats.verifies, stats.jitter, stats.fixups, stats.skips);
+  std::printf("track %d: checksums: %s\n", track, checksumsText(sums.finish()).c_str());
   GrabResult result;
   result.outcome = flaws.empty() ? GrabResult::Outcome::Grabbed
                                  : GrabResult::Outcome::GrabbedWithFlaws;
