@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "base/text_file.h"
 #include "settings/file_saving.h"
@@ -88,7 +90,11 @@ DriveOffsetTable LoadDriveOffsets(const std::string& startDir) {
 }
 
 std::optional<std::string> SaveDriveOffsets(const std::string& startDir, const DriveOffsetTable& table) {
-  return SaveFile(DriveOffsetsPath(startDir), table.text());
+  const std::string path = DriveOffsetsPath(startDir);
+  // No offsets and no file: a user who never set one gets no empty file.
+  std::error_code error;
+  if (table.entries().empty() && !std::filesystem::exists(std::filesystem::symlink_status(path, error))) return {};
+  return SaveFile(path, table.text());
 }
 
 }  // namespace tonvik

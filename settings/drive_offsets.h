@@ -51,6 +51,7 @@ private:
 // A missing or unreadable file reads as no offsets: every drive at 0.
 DriveOffsetTable LoadDriveOffsets(const std::string& startDir);
 // Saved as tonvik.ini is (SaveFile); the error names the file and why.
+// No offsets where there is no file yet writes none.
 std::optional<std::string> SaveDriveOffsets(const std::string& startDir, const DriveOffsetTable& table);
 
 }  // namespace tonvik

@@ -104,6 +104,14 @@ TEST(DriveOffsets, SavedWithCrLfAndReadBack) {
   ASSERT_EQ(SaveDriveOffsets(dir.path(), saved), std::nullopt);
   EXPECT_EQ(LoadDriveOffsets(dir.path()), saved);
   EXPECT_EQ(ReadFile(dir.path() + "drive-offsets"), "667\tPLEXTOR\tDVDR   PX-716A\r\n5880\tÅsa\tΩ-1\r\n");
+
+  // Every offset removed: the file is emptied, not left as it was.
+  ASSERT_EQ(SaveDriveOffsets(dir.path(), DriveOffsetTable()), std::nullopt);
+  EXPECT_EQ(ReadFile(dir.path() + "drive-offsets"), "");
+  // None ever set: no file is made.
+  TempDir fresh;
+  ASSERT_EQ(SaveDriveOffsets(fresh.path(), DriveOffsetTable()), std::nullopt);
+  EXPECT_FALSE(fs::exists(fresh.path() + "drive-offsets"));
 }
 
 TEST(DriveOffsets, AMissingOrUnreadableFileIsNoOffsets) {

@@ -6,16 +6,20 @@
 #include <filesystem>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/application_shell.h"
 #include "cdgrab/form_cd.h"
 #include "disc_images.h"
 #include "encoding/main_form.h"
+#include "settings/settings_pages.h"
 #include "tests/l3enc/mp3_probe.h"
 #include "tests/l3enc/sound_fixtures.h"
 #include "tests/recording_messages.h"
@@ -163,6 +167,24 @@ TEST_F(TonvikWindows, OnlyTheMainWindowShowsAtStartAndClosingItClosesTheCdWindow
   shell->MainForm().close();
   EXPECT_FALSE(shell->FormCD().isVisible());
   EXPECT_FALSE(shell->FormCD().WindowOpen());
+}
+
+// The settings dialog's drive tools as the shell wires them: the real
+// grabber asked, off the UI thread, what the chosen drive is.
+TEST_F(TonvikWindows, TheDiscsPageAsksTheGrabberWhatTheDriveIs) {
+  start();
+  TSettingsForm& dialog = shell->MainForm().settingsForm();
+  bool named = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    auto* drive = dialog.findChild<QLabel*>("LabelDriveName");
+    named = QTest::qWaitFor([&] { return drive->text() == "a disc image: offset 0"; }, kLongWorkMs);
+    EXPECT_TRUE(named) << drive->text().toStdString();
+    EXPECT_FALSE(dialog.findChild<QSpinBox*>("SpinReadOffset")->isEnabled());
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  });
+  dialog.ShowSettings(kDiscsPage);
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
 }
 
 // An encoder that ignores the hang-up and the polite stop must still go

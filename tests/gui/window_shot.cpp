@@ -1,10 +1,12 @@
 // Saves a picture of one of Tonvik's windows as the user would see it, so a
 // change to a window can be looked at without clicking through the program:
-//   window_shot settings PAGE OUT.png [first-run]   PAGE 0 General ... 3 Discs, 4 About
+//   window_shot settings PAGE OUT.png [first-run|drive]   PAGE 0 General ... 3 Discs, 4 About
 //   window_shot main OUT.png [running|session]
 //   window_shot cd OUT.png [busy]
 // Run it under a display (scripts/screenshot starts one). The settings are
-// the defaults and nothing is saved. The running and busy pictures run a
+// the defaults and nothing is saved; "drive" gives the dialog drive tools
+// that name a drive at once and find its offset when asked, and clicks
+// "Find offset". The running and busy pictures run a
 // real encoding run and a real grab, of stand-in scripts that print what
 // l3enc and leech print part-way and then wait, so the progress rows show
 // a job under way; "session" saves that job's session window instead. The
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include "cdgrab/disc_names_panel.h"
@@ -43,7 +46,7 @@ namespace {
 using tonvik::DefaultPlaces;
 
 int usage() {
-  std::fputs("usage: window_shot settings PAGE OUT.png [first-run]\n"
+  std::fputs("usage: window_shot settings PAGE OUT.png [first-run|drive]\n"
              "       window_shot main OUT.png [running|session]\n"
              "       window_shot cd OUT.png [busy]\n"
              "       window_shot releases OUT.png\n",
@@ -95,6 +98,7 @@ int settingsShot(const QStringList& args) {
   const int page = args[2].toInt(&pageOk);
   if (!pageOk || page < 0 || page >= tonvik::kSettingsPageCount) return usage();
   const bool firstRun = args.size() > 4 && args[4] == "first-run";
+  const bool drive = args.size() > 4 && args[4] == "drive";
 
   tonvik::LiveSettings live;
   live.StartDir = "/nonexistent/";
@@ -103,8 +107,24 @@ int settingsShot(const QStringList& args) {
   tonvik::QtMessageBoxes messages;
   tonvik::SettingsFormSeams seams;
   seams.messages = &messages;
+  if (drive) {
+    live.LeechSet.CDDrive = "/dev/sr0";
+    live.DriveOffsets.set("PLEXTOR", "DVDR   PX-716A", 30);
+    seams.driveOffsetTools.identify = [](const std::string&, std::function<void(tonvik::DriveIdentity)> answer) {
+      QTimer::singleShot(0, [answer] { answer({"PLEXTOR", "DVDR   PX-716A", false, ""}); });
+    };
+    seams.driveOffsetTools.find = [](const std::string&, std::function<void(tonvik::OffsetSearchResult)> answer) {
+      QTimer::singleShot(0, [answer] {
+        answer({667, 3, 3, "Offset +667: 3 of 3 tracks match AccurateRip (confidence 12)"});
+      });
+    };
+  }
   tonvik::TSettingsForm form(live, places, seams);
   form.setOnlySaveCloses(firstRun);
+  if (drive)
+    QTimer::singleShot(600, &form, [&form] {
+      if (auto* find = form.findChild<QPushButton*>("ButtonFindOffset")) find->click();
+    });
   return saveWhenPainted(form, args[3], [&] { form.ShowSettings(page); }) ? 0 : 1;
 }
 
