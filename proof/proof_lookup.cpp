@@ -189,7 +189,10 @@ void ProofLookup::lookUp(const std::shared_ptr<Run>& run) {
   answers.accurateRipMissing = accurateRip.missing;
   answers.ctdb = std::move(ctdb.answer);
   std::string line = accurateRip.error;
-  if (!ctdb.error.empty()) line += (line.empty() ? "" : "; ") + ctdb.error;
+  if (!run->settings.online && !answers.accurateRip && !answers.ctdb)
+    line = "Online lookup is off: neither AccurateRip's nor CTDB's entry is in the cache";
+  else if (!ctdb.error.empty())
+    line += (line.empty() ? "" : "; ") + ctdb.error;
   post(run, [answers = std::move(answers), line](ProofLookupListener& listener) {
     listener.proofAnswers(answers);
     if (!line.empty()) listener.proofStatus(line);

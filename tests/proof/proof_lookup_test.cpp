@@ -229,7 +229,7 @@ TEST_F(ProofLookupTest, OfflineWithoutTheCacheAsksNobody) {
   EXPECT_FALSE(answers().accurateRip);
   EXPECT_FALSE(answers().ctdb);
   ASSERT_EQ(listener.statuses.size(), 1u);
-  EXPECT_NE(listener.statuses[0].find("online lookup is off"), std::string::npos) << listener.statuses[0];
+  EXPECT_EQ(listener.statuses[0], "Online lookup is off: neither AccurateRip's nor CTDB's entry is in the cache");
 }
 
 // A damaged entry, or something else in its place, is fetched again and
