@@ -54,6 +54,7 @@ void DiscProof::clear() {
 
 void DiscProof::discKnown(const DiscFacts& facts) {
   facts_ = facts;
+  driveNames_[p_.settings.LeechSet.CDDrive] = {facts.driveVendor, facts.driveModel, facts.driveIsImage};
   const TDiscSet& disc = p_.settings.DiscSet;
   ProofLookupSettings settings;
   settings.online = disc.LookUpOnline;
@@ -67,8 +68,9 @@ void DiscProof::discKnown(const DiscFacts& facts) {
 }
 
 int DiscProof::readOffset() const {
-  if (!facts_ || facts_->driveIsImage) return 0;
-  return p_.settings.DriveOffsets.OffsetFor(facts_->driveVendor, facts_->driveModel);
+  const auto named = driveNames_.find(p_.settings.LeechSet.CDDrive);
+  if (named == driveNames_.end() || named->second.image) return 0;
+  return p_.settings.DriveOffsets.OffsetFor(named->second.vendor, named->second.model);
 }
 
 void DiscProof::trackGrabbed(int track, const std::string& file, const std::string& leechOutput) {

@@ -42,7 +42,9 @@ public:
   void discKnown(const DiscFacts& facts);
 
   // The offset the drive's grabs are given: the user's for this drive, 0
-  // for an image or a drive not yet named.
+  // for an image. The grabber names the drive a moment after the scan; a
+  // grab started before that takes the name it gave at an earlier scan
+  // of this drive, and 0 when there was none.
   int readOffset() const;
 
   void trackGrabbed(int track, const std::string& file, const std::string& leechOutput);
@@ -76,6 +78,11 @@ private:
 
   DiscProofParts p_;
   std::optional<DiscFacts> facts_;
+  struct DriveName {
+    std::string vendor, model;
+    bool image = false;
+  };
+  std::map<std::string, DriveName> driveNames_;  // by the drive setting
   std::optional<ProofAnswers> answers_;
   std::map<int, Grabbed> grabbed_;
   int lastGrabbed_ = 0;
