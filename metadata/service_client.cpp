@@ -1,6 +1,8 @@
 #include "metadata/service_client.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -46,8 +48,22 @@ bool RequestPacer::waitTurn(const std::atomic<bool>* cancel) {
   return clock_.sleepUntil(turn, cancel);
 }
 
+namespace {
+
+std::shared_ptr<RequestPacer> pacerFor(const ServiceRules& rules, Clock& clock) {
+  if (&clock != &SteadyClock()) return std::make_shared<RequestPacer>(clock, rules.interval);
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, long long>, std::shared_ptr<RequestPacer>> pacers;
+  std::lock_guard lock(mutex);
+  std::shared_ptr<RequestPacer>& pacer = pacers[{rules.name, rules.interval.count()}];
+  if (!pacer) pacer = std::make_shared<RequestPacer>(clock, rules.interval);
+  return pacer;
+}
+
+}  // namespace
+
 ServiceClient::ServiceClient(ServiceRules rules, Clock& clock)
-    : rules_(std::move(rules)), clock_(clock), pacer_(clock, rules_.interval) {}
+    : rules_(std::move(rules)), clock_(clock), pacer_(pacerFor(rules_, clock)) {}
 
 HttpResponse ServiceClient::get(const std::string& url, const std::atomic<bool>* cancel) {
   HttpRequest request{rules_.name, url, rules_.userAgent, rules_.limits, cancel};
@@ -57,7 +73,7 @@ HttpResponse ServiceClient::get(const std::string& url, const std::atomic<bool>*
 
   HttpResponse response;
   for (int attempt = 0;; ++attempt) {
-    if (!pacer_.waitTurn(cancel)) return cancelledResponse;
+    if (!pacer_->waitTurn(cancel)) return cancelledResponse;
     response = http_.get(request);
     if (!response.error.empty() || !busyAnswer(response.status)) return response;
     if (attempt == rules_.retries) break;

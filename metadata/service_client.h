@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -67,7 +68,10 @@ public:
 private:
   ServiceRules rules_;
   Clock& clock_;
-  RequestPacer pacer_;
+  // On the steady clock, one per service in the whole program: the CD
+  // window's lookups, the settings' offset search and a client made anew
+  // for new settings all keep to the same one request a second.
+  std::shared_ptr<RequestPacer> pacer_;
   HttpClient http_;
 };
 

@@ -93,6 +93,22 @@ TEST(ServiceClient, ACancelWhileWaitingSendsNothingMore) {
 
 // The real clock's wait ends as soon as the cancel is set, however far off
 // its end was.
+// Two clients of one service keep to its one request a second together:
+// the CD window's and the offset search's, or one made anew for new
+// settings. (A lower bound only: a slow machine makes the gap longer.)
+TEST(ServiceClient, ClientsOfOneServiceShareItsPaceOnTheSteadyClock) {
+  HttpReplay replay;
+  replay.answer("/a", {test::Answer("{}")});
+  ServiceClient first(test::TestRules("Shared Service"));
+  ServiceClient second(test::TestRules("Shared Service"));
+  EXPECT_EQ(first.get(replay.url() + "/a", nullptr).status, 200);
+  EXPECT_EQ(second.get(replay.url() + "/a", nullptr).status, 200);
+  const auto requests = replay.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  // Each request is stamped when it arrives, a little after its turn began.
+  EXPECT_GE(requests[1].time - requests[0].time, std::chrono::milliseconds(500));
+}
+
 TEST(ServiceClient, TheSteadyClocksWaitSeesACancel) {
   std::atomic<bool> cancel{true};
   EXPECT_FALSE(SteadyClock().sleepUntil(SteadyClock().now() + std::chrono::hours(1), &cancel));
