@@ -166,6 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
         SumsCase{"single.cue", fixtures::singleImage, 1, 5880},
         // the last audio track before a data track reads silence, not data
         SumsCase{"mixed.cue", fixtures::mixedImage, 2, 667},
+        // the other images: tracks too short for frame 450, eleven of one second
+        SumsCase{"tones.cue", fixtures::tonesImage, 1, 0},
+        SumsCase{"tones.cue", fixtures::tonesImage, 2, 0},
+        SumsCase{"tones.cue", fixtures::tonesImage, 3, 0},
+        SumsCase{"eleven.cue", fixtures::elevenImage, 1, 0},
+        SumsCase{"eleven.cue", fixtures::elevenImage, 6, -12},
+        SumsCase{"eleven.cue", fixtures::elevenImage, 11, 0},
         // a drive of offset +667, corrected
         SumsCase{"drive667.cue", fixtures::drive667Image, 1, 667},
         SumsCase{"drive667.cue", fixtures::drive667Image, 2, 667}),

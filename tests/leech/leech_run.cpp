@@ -91,6 +91,8 @@ const std::string& proofImageDir() {
     fixtures::writeImage(fixtures::singleImage(), path);
     fixtures::writeImage(fixtures::drive667Image(), path);
     fixtures::writeImage(fixtures::mixedImage(), path);
+    fixtures::writeImage(fixtures::tonesImage(), path);
+    fixtures::writeImage(fixtures::elevenImage(), path);
     return path;
   }();
   return dir;

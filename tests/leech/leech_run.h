@@ -33,7 +33,8 @@ LeechRun finishLeech(const StartedLeech& started);
 // independent tools the tests check leech against.
 LeechRun runTool(const std::vector<std::string>& argv);
 
-// Directory holding long.*, single.*, drive667.* and mixed.*, the images of
+// Directory holding long.*, single.*, drive667.*, mixed.*, tones.* and
+// eleven.*, the images of
 // the checksum and offset tests (written only by the tests that use them),
 // ending in "/".
 const std::string& proofImageDir();
