@@ -34,9 +34,8 @@ LeechRun finishLeech(const StartedLeech& started);
 LeechRun runTool(const std::vector<std::string>& argv);
 
 // Directory holding long.*, single.*, drive667.*, mixed.*, tones.* and
-// eleven.*, the images of
-// the checksum and offset tests (written only by the tests that use them),
-// ending in "/".
+// eleven.*, the images of the checksum and offset tests (written only by
+// the tests that use them), ending in "/".
 const std::string& proofImageDir();
 
 // Directory holding tones.{bin,cue,toc}, mixed.*, eleven.* and stop.*,
