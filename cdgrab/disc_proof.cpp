@@ -198,6 +198,8 @@ void DiscProof::grabRunEnded(const std::string& baseName, const std::string& swi
       row.file = grabbed->second.file;
       row.proof = grabbed->second.lines;
       if (const auto verdict = verdictOf(track)) row.accurateRip = *verdict;
+      if (answers_ && answers_->ctdb)
+        row.ctdb = JudgeCtdbTrack(*answers_->ctdb, *index, grabbed->second.lines.sums);
     }
     record.tracks.push_back(std::move(row));
   }

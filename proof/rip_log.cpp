@@ -142,6 +142,10 @@ void track(LogLines& log, const RipRecord& record, const RipTrackRecord& track, 
     std::string verdict = VerdictText(track.accurateRip);
     if (track.accurateRip.state == ArState::Accurate) verdict += track.accurateRip.v2 ? ", v2" : ", v1";
     log.field("AccurateRip", verdict.empty() ? "not checked" : verdict);
+    if (const std::string ctdb = CtdbTrackText(track.ctdb); !ctdb.empty()) {
+      log.field("CTDB CRC", hex8(sums.ctdbCrc));
+      log.field("CTDB", ctdb);
+    }
   }
   log.indent(false);
   log.blank();

@@ -20,6 +20,7 @@ struct RipTrackRecord {
   long startSector = 0, sectors = 0, pregap = 0; std::string isrc;
   std::optional<TrackProofLines> proof;   // nothing: not grabbed (or failed)
   ArVerdict accurateRip;                   // grabbed verdict
+  CtdbVerdict ctdb;                        // the track against CTDB's track CRCs
 };
 
 struct RipRecord {

@@ -81,6 +81,33 @@ CtdbVerdict JudgeCtdb(const CtdbAnswerReading& answer, const std::vector<TrackCh
   return verdict;
 }
 
+CtdbVerdict JudgeCtdbTrack(const CtdbAnswerReading& answer, int trackIndex, const TrackChecksums& sums) {
+  if (!answer.error.empty() || trackIndex < 0) return {};
+  CtdbVerdict verdict;
+  verdict.discCrc = sums.ctdbCrc;
+  if (!answer.found || answer.entries.empty()) {
+    verdict.state = CtdbVerdict::State::NotInDatabase;
+    return verdict;
+  }
+  bool listed = false;
+  int confidence = 0;
+  for (const CtdbEntry& entry : answer.entries) {
+    if (static_cast<std::size_t>(trackIndex) >= entry.trackCrcs.size()) continue;
+    listed = true;
+    if (entry.trackCrcs[static_cast<std::size_t>(trackIndex)] == sums.ctdbCrc) confidence += entry.confidence;
+  }
+  if (!listed) return {};
+  verdict.state = confidence > 0 ? CtdbVerdict::State::Accurate : CtdbVerdict::State::NotAccurate;
+  verdict.confidence = confidence;
+  return verdict;
+}
+
+std::string CtdbTrackText(const CtdbVerdict& verdict) {
+  const std::string text = CtdbText(verdict);
+  const std::string prefix = "CTDB: ";
+  return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
+}
+
 std::string CtdbText(const CtdbVerdict& verdict) {
   switch (verdict.state) {
     case CtdbVerdict::State::Unknown: return {};

@@ -58,4 +58,13 @@ CtdbVerdict JudgeCtdb(const CtdbAnswerReading& answer, const std::vector<TrackCh
 // database"; "" for Unknown.
 std::string CtdbText(const CtdbVerdict& verdict);
 
+// One track against the entries' CRCs of each track (CTDB's "trackcrcs"),
+// which are the pieces of the disc's CRC: the first track's less its first
+// ten sectors, the last's less the disc CRC's end, the others whole. The
+// confidence is summed over the entries that match; Unknown when no entry
+// gives the track's CRC.
+CtdbVerdict JudgeCtdbTrack(const CtdbAnswerReading& answer, int trackIndex, const TrackChecksums& sums);
+// The same words for a track, without the "CTDB: ".
+std::string CtdbTrackText(const CtdbVerdict& verdict);
+
 }  // namespace tonvik

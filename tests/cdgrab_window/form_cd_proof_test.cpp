@@ -125,6 +125,12 @@ TEST_F(CdWindowProof, EveryTrackOfAGoodRipIsAccurateAndTheLogAndCueSheetAreWritt
       << discLine();
   const std::string log = logText();
   EXPECT_NE(log.find("All tracks accurate"), std::string::npos) << log;
+  // Each track against CTDB's track CRCs too.
+  int ctdbAccurate = 0;
+  for (std::size_t at = log.find("CTDB:               accurate (confidence 3)"); at != std::string::npos;
+       at = log.find("CTDB:               accurate (confidence 3)", at + 1))
+    ++ctdbAccurate;
+  EXPECT_EQ(ctdbAccurate, 3) << log;
   EXPECT_NE(log.find("Track_01.mp3"), std::string::npos) << "the log names the MP3s the tracks go to";
   const std::string cue = test::ReadFile(settings.EnvSet.OutPath + "Fixture Album.cue");
   EXPECT_NE(cue.find("FILE \"Track_03.mp3\""), std::string::npos) << cue;
@@ -138,7 +144,9 @@ TEST_F(CdWindowProof, AnAlteredSampleMakesItsTrackNotAccurate) {
   const std::string accurate = "accurate (confidence " + std::to_string(kConfidence) + ")";
   EXPECT_EQ(proofColumn(), (std::vector<std::string>{accurate, "not accurate", accurate}));
   EXPECT_NE(discLine().find("CTDB: not accurate"), std::string::npos) << discLine();
-  EXPECT_EQ(logText().find("All tracks accurate"), std::string::npos);
+  const std::string log = logText();
+  EXPECT_EQ(log.find("All tracks accurate"), std::string::npos);
+  EXPECT_NE(log.find("CTDB:               not accurate"), std::string::npos) << log;
 }
 
 TEST_F(CdWindowProof, ADiscNoDatabaseKnowsIsSaidSoAndStillGrabbed) {

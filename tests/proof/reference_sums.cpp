@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -46,7 +48,7 @@ ReferenceTrackSums AccurateRipReference(const std::vector<int16_t>& samples, int
   return sums;
 }
 
-std::uint32_t CtdbReference(const std::vector<std::vector<int16_t>>& tracks) {
+CtdbReferenceSums CtdbReference(const std::vector<std::vector<int16_t>>& tracks) {
   std::vector<int16_t> disc;
   for (const auto& track : tracks) disc.insert(disc.end(), track.begin(), track.end());
   // The whole disc less its first ten sectors and its last ten and the odd
@@ -54,16 +56,30 @@ std::uint32_t CtdbReference(const std::vector<std::vector<int16_t>>& tracks) {
   const std::size_t sectors = disc.size() / (2 * 588);
   const std::size_t first = 10 * 588 * 2;
   const std::size_t end = disc.size() - (10 + sectors % 10) * 588 * 2;
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32(crc, reinterpret_cast<const Bytef*>(disc.data() + first), static_cast<uInt>((end - first) * 2));
-  return static_cast<std::uint32_t>(crc);
+  const auto crcOf = [&](std::size_t from, std::size_t to) {
+    if (to <= from) return std::uint32_t{0};
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(disc.data() + from),
+                            static_cast<uInt>((to - from) * 2));
+    return static_cast<std::uint32_t>(crc);
+  };
+  CtdbReferenceSums sums;
+  sums.disc = crcOf(first, end);
+  std::size_t start = 0;
+  for (const auto& track : tracks) {
+    sums.tracks.push_back(crcOf(std::max(start, first), std::min(start + track.size(), end)));
+    start += track.size();
+  }
+  return sums;
 }
 
-std::string CtdbAnswer(std::uint32_t crc32, int confidence, const std::string& toc) {
+std::string CtdbAnswer(const CtdbReferenceSums& sums, int confidence, const std::string& toc) {
+  std::string trackCrcs;
+  for (const std::uint32_t crc : sums.tracks) trackCrcs += (trackCrcs.empty() ? "" : " ") + hex(crc);
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
          "<ctdb xmlns=\"http://db.cuetools.net/ns/mmd-1.0#\" xmlns:ext=\"http://db.cuetools.net/ns/ext-1.0#\">\n"
-         "  <entry confidence=\"" + std::to_string(confidence) + "\" crc32=\"" + hex(crc32) +
-         "\" hasparity=\"\" id=\"4711\" npar=\"8\" stride=\"5880\" toc=\"" + toc + "\" trackcrcs=\"\"/>\n"
+         "  <entry confidence=\"" + std::to_string(confidence) + "\" crc32=\"" + hex(sums.disc) +
+         "\" hasparity=\"\" id=\"4711\" npar=\"8\" stride=\"5880\" toc=\"" + toc + "\" trackcrcs=\"" + trackCrcs +
+         "\"/>\n"
          "</ctdb>\n";
 }
 

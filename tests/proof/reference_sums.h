@@ -25,10 +25,14 @@ struct ReferenceTrackSums {
 ReferenceTrackSums AccurateRipReference(const std::vector<int16_t>& samples, int track, int tracks,
                                         const std::string& scratch);
 
-// The CTDB CRC of a disc whose audio tracks, in order, are `tracks`.
-std::uint32_t CtdbReference(const std::vector<std::vector<int16_t>>& tracks);
+struct CtdbReferenceSums {
+  std::uint32_t disc = 0;
+  std::vector<std::uint32_t> tracks;  // CTDB's "trackcrcs": each track's part of the disc CRC's range
+};
+// The CTDB CRCs of a disc whose audio tracks, in order, are `tracks`.
+CtdbReferenceSums CtdbReference(const std::vector<std::vector<int16_t>>& tracks);
 
-// A CTDB lookup answer with one entry of this CRC and confidence.
-std::string CtdbAnswer(std::uint32_t crc32, int confidence, const std::string& toc);
+// A CTDB lookup answer with one entry of these CRCs and this confidence.
+std::string CtdbAnswer(const CtdbReferenceSums& sums, int confidence, const std::string& toc);
 
 }  // namespace tonvik::test

@@ -61,7 +61,11 @@ RipRecord TonesRecord(const std::string& directory) {
     proof.sums.arV1 = 0x1a2b3c00u + static_cast<std::uint32_t>(track);
     proof.sums.arV2 = 0x5e6f7a00u + static_cast<std::uint32_t>(track);
     proof.sums.crc32 = 0x0123ab00u + static_cast<std::uint32_t>(track);
+    proof.sums.ctdbCrc = 0x89ab0000u + static_cast<std::uint32_t>(track);
     grabbed.proof = proof;
+    // CTDB knows the first two tracks' CRCs, and the third's otherwise.
+    grabbed.ctdb = track == 3 ? CtdbVerdict{CtdbVerdict::State::NotAccurate, 0, proof.sums.ctdbCrc}
+                              : CtdbVerdict{CtdbVerdict::State::Accurate, 7, proof.sums.ctdbCrc};
     grabbed.accurateRip = track == 3 ? ArVerdict{ArState::NotAccurate, 0, false}
                                      : ArVerdict{ArState::Accurate, 14 - track, track == 1};
     record.tracks.push_back(grabbed);

@@ -139,5 +139,46 @@ TEST(TrackVerdict, TheDiscAgainstCtdb) {
   }
 }
 
+// Each track against the entries' track CRCs, which are the pieces the
+// grabber prints: summed over the entries that match it.
+TEST(TrackVerdict, EachTrackAgainstCtdbsTrackCrcs) {
+  const auto entry = [](int confidence, std::vector<std::uint32_t> crcs) {
+    return CtdbEntry{"1", 0, confidence, "", std::move(crcs)};
+  };
+  const auto piece = [](std::uint32_t crc) {
+    TrackChecksums sums;
+    sums.ctdbCrc = crc;
+    return sums;
+  };
+  const CtdbAnswerReading found = {{entry(9, {0xaaaa0001, 0xbbbb0002}), entry(4, {0xaaaa0001, 0xcccc0002}),
+                                    entry(2, {})},
+                                   true, ""};
+  const CtdbAnswerReading noTrackCrcs = {{entry(5, {})}, true, ""};
+  using State = CtdbVerdict::State;
+  const struct {
+    const char* what;
+    CtdbAnswerReading answer;
+    int track;
+    std::uint32_t crc;
+    State state;
+    int confidence;
+    const char* text;
+  } cases[] = {
+      {"both pressings agree", found, 0, 0xaaaa0001, State::Accurate, 13, "accurate (confidence 13)"},
+      {"one pressing", found, 1, 0xcccc0002, State::Accurate, 4, "accurate (confidence 4)"},
+      {"no pressing", found, 1, 0xdddd0002, State::NotAccurate, 0, "not accurate"},
+      {"a track the entries lack", found, 2, 0xaaaa0001, State::Unknown, 0, ""},
+      {"entries without track CRCs", noTrackCrcs, 0, 0xaaaa0001, State::Unknown, 0, ""},
+      {"no entry", {{}, false, ""}, 0, 0xaaaa0001, State::NotInDatabase, 0, "not in database"},
+      {"an answer not read", {{}, false, "the answer is not XML"}, 0, 0xaaaa0001, State::Unknown, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const CtdbVerdict verdict = JudgeCtdbTrack(c.answer, c.track, piece(c.crc));
+    EXPECT_EQ(verdict.state, c.state) << c.what;
+    EXPECT_EQ(verdict.confidence, c.confidence) << c.what;
+    EXPECT_EQ(CtdbTrackText(verdict), c.text) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tonvik
