@@ -202,4 +202,17 @@ void writeImage(const ImageSpec& image, const std::filesystem::path& dir) {
   if (!toc) throw std::runtime_error("cannot write the toc of " + image.name);
 }
 
+std::uint32_t frame450Sum(const std::vector<int16_t>& samples) {
+  constexpr std::size_t kFrame = 588;
+  if (samples.size() < 451 * kFrame * 2) return 0;
+  std::uint32_t sum = 0;
+  for (std::uint32_t j = 1; j <= kFrame; ++j) {
+    const std::size_t at = 2 * (450 * kFrame + j - 1);
+    const std::uint32_t sample = static_cast<std::uint16_t>(samples[at]) |
+                                 (static_cast<std::uint32_t>(static_cast<std::uint16_t>(samples[at + 1])) << 16);
+    sum += sample * j;
+  }
+  return sum;
+}
+
 }  // namespace fixtures

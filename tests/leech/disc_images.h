@@ -87,6 +87,13 @@ std::vector<int16_t> trackSamples(const ImageSpec& image, int track);
 // drive667Image()'s tracks at +667 are longImage()'s tracks.
 std::vector<int16_t> shiftedTrackSamples(const ImageSpec& image, int track, long offset);
 
+// AccurateRip's offset-finding sum of a track's samples, written out from
+// the database's definition: frame 450's 588 samples, each a little-endian
+// word (left in the low half), times its place in the frame from 1; 0 when
+// the track is shorter than 451 sectors. The grabber's own sum is checked
+// against it, and the tests' AccurateRip answers carry it.
+std::uint32_t frame450Sum(const std::vector<int16_t>& samples);
+
 // Writes NAME.bin, NAME.cue and (withToc) NAME.toc into dir.
 void writeImage(const ImageSpec& image, const std::filesystem::path& dir);
 

@@ -100,14 +100,7 @@ std::string ctdbPiece(const fixtures::ImageSpec& image, int track, const std::st
 
 std::string frame450(const std::vector<int16_t>& samples) {
   if (samples.size() < 451 * kSamplesPerSector * 2) return "-";
-  uint32_t sum = 0;
-  for (long j = 1; j <= kSamplesPerSector; ++j) {
-    const size_t at = static_cast<size_t>(2 * (450 * kSamplesPerSector + j - 1));
-    const uint32_t word = static_cast<uint16_t>(samples[at]) |
-                          (static_cast<uint32_t>(static_cast<uint16_t>(samples[at + 1])) << 16);
-    sum += word * static_cast<uint32_t>(j);
-  }
-  return hex8(sum);
+  return hex8(fixtures::frame450Sum(samples));
 }
 
 class GrabSums : public testing::TestWithParam<SumsCase> {};

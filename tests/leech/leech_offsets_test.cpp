@@ -16,16 +16,8 @@ namespace {
 constexpr long kSamplesPerSector = 588;
 
 std::string referenceFrame450(const fixtures::ImageSpec& image, int track) {
-  const std::vector<int16_t> samples = fixtures::trackSamples(image, track);
-  uint32_t sum = 0;
-  for (long j = 1; j <= kSamplesPerSector; ++j) {
-    const size_t at = static_cast<size_t>(2 * (450 * kSamplesPerSector + j - 1));
-    sum += (static_cast<uint16_t>(samples[at]) |
-            (static_cast<uint32_t>(static_cast<uint16_t>(samples[at + 1])) << 16)) *
-           static_cast<uint32_t>(j);
-  }
   char text[16];
-  std::snprintf(text, sizeof text, "%08x", sum);
+  std::snprintf(text, sizeof text, "%08x", fixtures::frame450Sum(fixtures::trackSamples(image, track)));
   return text;
 }
 

@@ -28,20 +28,6 @@ using test::Status;
 
 constexpr int kSamplesPerSector = 588;
 
-// AccurateRip's offset-finding sum of a track's reference samples, as the
-// database defines it: frame 450's samples, each as a little-endian word
-// (left in the low half), times its place in the frame from 1.
-std::uint32_t frame450Sum(const std::vector<int16_t>& samples) {
-  std::uint32_t sum = 0;
-  for (std::uint32_t j = 1; j <= kSamplesPerSector; ++j) {
-    const std::size_t at = 2 * (450 * kSamplesPerSector + j - 1);
-    const std::uint32_t sample = static_cast<std::uint16_t>(samples[at]) |
-                                 (static_cast<std::uint32_t>(static_cast<std::uint16_t>(samples[at + 1])) << 16);
-    sum += sample * j;
-  }
-  return sum;
-}
-
 struct Submission {
   int confidence;
   std::uint32_t frame450;
@@ -63,7 +49,7 @@ protected:
     for (const fixtures::ImageSpec& image : {fixtures::drive667Image(), fixtures::longImage(), fixtures::tonesImage()})
       fixtures::writeImage(image, dir.path());
     const fixtures::ImageSpec reference = fixtures::longImage();
-    for (int track = 1; track <= 3; ++track) sums.push_back(frame450Sum(fixtures::trackSamples(reference, track)));
+    for (int track = 1; track <= 3; ++track) sums.push_back(fixtures::frame450Sum(fixtures::trackSamples(reference, track)));
   }
 
   OffsetFinderSettings settingsFor(const std::string& image) const {

@@ -35,16 +35,8 @@ ReferenceTrackSums AccurateRipReference(const std::vector<int16_t>& samples, int
   ReferenceTrackSums sums;
   sums.arV1 = checksumOf(wav, track, tracks, "--accuraterip-v1");
   sums.arV2 = checksumOf(wav, track, tracks, "--accuraterip-v2");
-  // No tool of Debian's prints the offset-finding sum: sector 450's 588
-  // samples, each times its place in the sector.
-  constexpr std::size_t kFirst = 450 * 588;
-  if (samples.size() / 2 >= kFirst + 588) {
-    for (std::size_t i = 0; i < 588; ++i) {
-      const std::uint32_t left = static_cast<std::uint16_t>(samples[2 * (kFirst + i)]);
-      const std::uint32_t right = static_cast<std::uint16_t>(samples[2 * (kFirst + i) + 1]);
-      sums.frame450 += (left | right << 16) * static_cast<std::uint32_t>(i + 1);
-    }
-  }
+  // No tool of Debian's prints the offset-finding sum.
+  sums.frame450 = fixtures::frame450Sum(samples);
   return sums;
 }
 
