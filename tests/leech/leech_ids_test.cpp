@@ -115,8 +115,8 @@ import sys
 from whipper.image import table
 t = table.Table()
 t.leadout = int(sys.argv[1])
-for number, spec in enumerate(sys.argv[2:], 1):
-    start, kind = spec.split(':')
+for number, entry in enumerate(sys.argv[2:], 1):
+    start, kind = entry.split(':')
     track = table.Track(number, audio=(kind == 'audio'))
     track.index(1, absolute=int(start))
     t.tracks.append(track)

@@ -41,23 +41,23 @@ RipRecord TonesRecord(const std::string& directory) {
   facts.cdText.albumTitle = image.albumTitle;
   facts.cdText.albumArtist = image.albumPerformer;
   for (int track = 1; track <= count; ++track) {
-    const fixtures::TrackSpec& spec = image.tracks[static_cast<std::size_t>(track - 1)];
-    facts.cdText.tracks[track] = {spec.title, spec.performer, "", "", ""};
-    facts.isrc.push_back(spec.isrc);
+    const fixtures::TrackSpec& layout = image.tracks[static_cast<std::size_t>(track - 1)];
+    facts.cdText.tracks[track] = {layout.title, layout.performer, "", "", ""};
+    facts.isrc.push_back(layout.isrc);
     facts.pregaps.push_back(0);
   }
 
   for (int track = 1; track <= count; ++track) {
-    const fixtures::TrackSpec& spec = image.tracks[static_cast<std::size_t>(track - 1)];
+    const fixtures::TrackSpec& layout = image.tracks[static_cast<std::size_t>(track - 1)];
     RipTrackRecord grabbed;
     grabbed.track = track;
-    grabbed.file = directory + twoDigits(track) + " " + spec.title + ".mp3";
+    grabbed.file = directory + twoDigits(track) + " " + layout.title + ".mp3";
     grabbed.startSector = image.trackStart(track);
-    grabbed.sectors = spec.sectors;
-    grabbed.isrc = spec.isrc;
+    grabbed.sectors = layout.sectors;
+    grabbed.isrc = layout.isrc;
     TrackProofLines proof;
     proof.track = track;
-    proof.paranoia = {spec.sectors, spec.sectors, 0, track == 3 ? 2 : 0, 0};
+    proof.paranoia = {layout.sectors, layout.sectors, 0, track == 3 ? 2 : 0, 0};
     proof.sums.arV1 = 0x1a2b3c00u + static_cast<std::uint32_t>(track);
     proof.sums.arV2 = 0x5e6f7a00u + static_cast<std::uint32_t>(track);
     proof.sums.crc32 = 0x0123ab00u + static_cast<std::uint32_t>(track);
