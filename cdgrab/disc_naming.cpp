@@ -93,10 +93,8 @@ void DiscNaming::saveCoverBeside(const std::string& mp3Path, const EntryOutput& 
 void DiscNaming::lookupFacts(const DiscFacts& facts) {
   p_.names.setFacts(facts);
   std::vector<int> tracks;
-  for (int track = facts.toc.firstTrack; track <= facts.toc.lastTrack; ++track) {
-    const std::size_t index = static_cast<std::size_t>(track - facts.toc.firstTrack);
-    if (index < facts.toc.audio.size() && facts.toc.audio[index]) tracks.push_back(track);
-  }
+  for (int track = facts.toc.firstTrack; track <= facts.toc.lastTrack; ++track)
+    if (facts.toc.isAudio(track)) tracks.push_back(track);
   if (p_.tracksKnown) p_.tracksKnown(tracks);
   if (p_.factsKnown) p_.factsKnown(facts);
 }

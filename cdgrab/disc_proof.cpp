@@ -89,16 +89,8 @@ void DiscProof::trackHandedOn(int track, const std::string& mp3Path) {
 
 std::optional<int> DiscProof::audioIndex(int track) const {
   if (!facts_) return std::nullopt;
-  const DiscTableOfContents& toc = facts_->toc;
-  if (track < toc.firstTrack || track > toc.lastTrack) return std::nullopt;
-  int index = 0;
-  for (int number = toc.firstTrack; number < track; ++number) {
-    const std::size_t at = static_cast<std::size_t>(number - toc.firstTrack);
-    if (at >= toc.audio.size() || toc.audio[at]) ++index;
-  }
-  const std::size_t at = static_cast<std::size_t>(track - toc.firstTrack);
-  if (at < toc.audio.size() && !toc.audio[at]) return std::nullopt;
-  return index;
+  const int index = facts_->toc.audioIndex(track);
+  return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
 std::optional<ArVerdict> DiscProof::verdictOf(int track) const {
@@ -152,7 +144,8 @@ std::string DiscProof::discLine() const {
 
 void DiscProof::proofAnswers(const ProofAnswers& answers) {
   answers_ = answers;
-  if (fetchLine_ == "Asking AccurateRip and CTDB about the disc...") fetchLine_.clear();
+  // A failure's line, if any, comes right after.
+  fetchLine_.clear();
   if (p_.changed) p_.changed();
 }
 

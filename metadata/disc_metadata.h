@@ -28,6 +28,21 @@ struct DiscTableOfContents {
     for (const bool sound : audio) count += sound ? 1 : 0;
     return count;
   }
+  // Whether `track` is on the disc and holds sound; a table without its
+  // audio flags counts every track, as audioTrackCount() does.
+  bool isAudio(int track) const {
+    if (track < firstTrack || track > lastTrack) return false;
+    const std::size_t at = static_cast<std::size_t>(track - firstTrack);
+    return audio.size() != static_cast<std::size_t>(trackCount()) || audio[at];
+  }
+  // The track's place among the audio tracks from 0, as AccurateRip and
+  // CTDB count them; -1 for a track that is not audio or not on the disc.
+  int audioIndex(int track) const {
+    if (!isAudio(track)) return -1;
+    int index = 0;
+    for (int number = firstTrack; number < track; ++number) index += isAudio(number) ? 1 : 0;
+    return index;
+  }
 };
 
 struct TrackMetadata {

@@ -23,6 +23,8 @@ struct HttpLimits {
   // The transfer is cut off past this many bytes of (decoded) body.
   std::size_t maxBodyBytes = 4u << 20;
   int maxRedirects = 5;
+
+  bool operator==(const HttpLimits&) const = default;
 };
 
 struct HttpRequest {

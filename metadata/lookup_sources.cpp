@@ -12,17 +12,7 @@ namespace tonvik {
 namespace {
 
 ServiceRules rulesFor(const std::string& name, const DiscLookupSettings& settings, std::size_t maxBody) {
-  ServiceRules rules;
-  rules.name = name;
-  rules.userAgent = TonvikUserAgent(settings.contact);
-  rules.limits = settings.limits;
-  rules.limits.maxBodyBytes = maxBody;
-  return rules;
-}
-
-bool sameLimits(const HttpLimits& a, const HttpLimits& b) {
-  return a.connectTimeout == b.connectTimeout && a.stallTimeout == b.stallTimeout &&
-         a.totalTimeout == b.totalTimeout && a.maxBodyBytes == b.maxBodyBytes && a.maxRedirects == b.maxRedirects;
+  return RulesForService(name, settings.contact, settings.limits, maxBody);
 }
 
 }  // namespace
@@ -35,7 +25,7 @@ LookupServices::LookupServices(const DiscLookupSettings& settings)
       limits_(settings.limits) {}
 
 bool LookupServices::madeFor(const DiscLookupSettings& settings) const {
-  return contact_ == settings.contact && sameLimits(limits_, settings.limits);
+  return contact_ == settings.contact && limits_ == settings.limits;
 }
 
 bool ReadDiscFactsFromGrabber(const DiscLookupSettings& settings, const std::atomic<bool>& stopped, DiscFacts& facts,

@@ -62,6 +62,16 @@ std::shared_ptr<RequestPacer> pacerFor(const ServiceRules& rules, Clock& clock) 
 
 }  // namespace
 
+ServiceRules RulesForService(const std::string& name, const std::string& contact, HttpLimits limits,
+                             std::size_t maxBodyBytes) {
+  ServiceRules rules;
+  rules.name = name;
+  rules.userAgent = TonvikUserAgent(contact);
+  rules.limits = limits;
+  rules.limits.maxBodyBytes = maxBodyBytes;
+  return rules;
+}
+
 ServiceClient::ServiceClient(ServiceRules rules, Clock& clock)
     : rules_(std::move(rules)), clock_(clock), pacer_(pacerFor(rules_, clock)) {}
 

@@ -54,6 +54,11 @@ struct ServiceRules {
   std::chrono::seconds longestWait{10};
 };
 
+// A service's rules for Tonvik's User-Agent with `contact`, and `limits`
+// with their body cap set to `maxBodyBytes`.
+ServiceRules RulesForService(const std::string& name, const std::string& contact, HttpLimits limits,
+                             std::size_t maxBodyBytes);
+
 class ServiceClient {
 public:
   explicit ServiceClient(ServiceRules rules, Clock& clock = SteadyClock());

@@ -21,9 +21,7 @@ OffsetFinderSettings finderSettings(const LiveSettings& live, const std::string&
 }
 
 bool sameRules(const ServiceRules& a, const ServiceRules& b) {
-  return a.userAgent == b.userAgent && a.limits.connectTimeout == b.limits.connectTimeout &&
-         a.limits.stallTimeout == b.limits.stallTimeout && a.limits.totalTimeout == b.limits.totalTimeout &&
-         a.limits.maxBodyBytes == b.limits.maxBodyBytes && a.limits.maxRedirects == b.limits.maxRedirects;
+  return a.userAgent == b.userAgent && a.limits == b.limits;
 }
 
 }  // namespace

@@ -31,14 +31,12 @@ std::vector<CandidateTrack> tracksToTry(const DiscTableOfContents& toc, const st
   std::vector<CandidateTrack> chosen;
   const int count = toc.trackCount();
   if (toc.offsets.size() != static_cast<std::size_t>(count)) return chosen;
-  int audioIndex = 0;
   for (int i = 0; i < count && static_cast<int>(chosen.size()) < kOffsetSearchTracks; ++i) {
-    const bool audio = toc.audio.size() != toc.offsets.size() || toc.audio[static_cast<std::size_t>(i)];
-    if (!audio) continue;
+    const int audioIndex = toc.audioIndex(toc.firstTrack + i);
+    if (audioIndex < 0) continue;
     const long end = i + 1 < count ? toc.offsets[static_cast<std::size_t>(i) + 1] : toc.leadOut;
     if (end - toc.offsets[static_cast<std::size_t>(i)] >= kOffsetSearchShortestTrack && listed(blocks, audioIndex))
       chosen.push_back({toc.firstTrack + i, audioIndex});
-    ++audioIndex;
   }
   return chosen;
 }

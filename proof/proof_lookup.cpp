@@ -43,19 +43,9 @@ bool usableCtdbToc(const std::string& toc) {
 
 std::string accurateRipFileName(const DiscFacts::AccurateRipIds& ids) { return ids.path.substr(ids.path.rfind('/') + 1); }
 
+// One byte over the largest answer tells one too large from one that fits.
 ServiceRules rulesFor(const std::string& name, const ProofLookupSettings& settings, std::size_t largestAnswer) {
-  ServiceRules rules;
-  rules.name = name;
-  rules.userAgent = TonvikUserAgent(settings.contact);
-  rules.limits = settings.limits;
-  // One byte over the largest answer tells one too large from one that fits.
-  rules.limits.maxBodyBytes = largestAnswer + 1;
-  return rules;
-}
-
-bool sameLimits(const HttpLimits& a, const HttpLimits& b) {
-  return a.connectTimeout == b.connectTimeout && a.stallTimeout == b.stallTimeout &&
-         a.totalTimeout == b.totalTimeout && a.maxBodyBytes == b.maxBodyBytes && a.maxRedirects == b.maxRedirects;
+  return RulesForService(name, settings.contact, settings.limits, largestAnswer + 1);
 }
 
 }  // namespace
@@ -133,7 +123,7 @@ struct ProofLookup::Services {
       : accurateRip(AccurateRipRules(settings)), ctdb(CtdbRules(settings)), contact(settings.contact),
         limits(settings.limits) {}
   bool madeFor(const ProofLookupSettings& settings) const {
-    return contact == settings.contact && sameLimits(limits, settings.limits);
+    return contact == settings.contact && limits == settings.limits;
   }
 
   ServiceClient accurateRip;
