@@ -4,22 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_lines.h"
+
 namespace tonvik {
 namespace {
-
-// The output's lines, without their line ends (LF or CRLF).
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> result;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    result.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return result;
-}
 
 // Reads the line word by word, each word exactly as leech writes it.
 class Words {
@@ -118,14 +106,15 @@ std::optional<TrackChecksums> readChecksums(std::string_view rest) {
 std::optional<TrackProofLines> ReadTrackProofLines(std::string_view output, int track) {
   if (track < 1 || track > 99) return std::nullopt;
   const std::string prefix = "track " + std::to_string(track) + ": ";
-  std::optional<std::string_view> paranoiaLine, checksumsLine;
-  for (const std::string_view line : lines(output)) {
+  std::optional<std::string> paranoiaLine, checksumsLine;
+  for (TextLineReader reader(output); !reader.atEnd();) {
+    const std::string line = reader.nextLine();
     if (!line.starts_with(prefix)) continue;
-    const std::string_view rest = line.substr(prefix.size());
+    const std::string_view rest = std::string_view(line).substr(prefix.size());
     if (rest.starts_with("paranoia: "))
-      paranoiaLine = rest.substr(10);
+      paranoiaLine = std::string(rest.substr(10));
     else if (rest.starts_with("checksums: "))
-      checksumsLine = rest.substr(11);
+      checksumsLine = std::string(rest.substr(11));
   }
   if (!paranoiaLine || !checksumsLine) return std::nullopt;
   const std::optional<ParanoiaCounts> paranoia = readParanoia(*paranoiaLine);
@@ -136,16 +125,17 @@ std::optional<TrackProofLines> ReadTrackProofLines(std::string_view output, int 
 
 std::optional<std::map<int, std::uint32_t>> ReadOffsetSums(std::string_view output) {
   std::map<int, std::uint32_t> sums;
-  for (const std::string_view line : lines(output)) {
+  for (TextLineReader reader(output); !reader.atEnd();) {
+    const std::string line = reader.nextLine();
     // "%+d": a sign always, then the digits.
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos || space < 2 || (line[0] != '+' && line[0] != '-')) return std::nullopt;
-    Words digits(line.substr(1, space - 1));
+    Words digits(std::string_view(line).substr(1, space - 1));
     int shift = 0;
     if (!digits.number(shift) || !digits.done()) return std::nullopt;
     if (line[0] == '-') shift = -shift;
     std::uint32_t sum = 0;
-    if (shift < -kOffsetSearchReach || shift > kOffsetSearchReach || !Words::hexToken(line.substr(space + 1), sum) ||
+    if (shift < -kOffsetSearchReach || shift > kOffsetSearchReach || !Words::hexToken(std::string_view(line).substr(space + 1), sum) ||
         !sums.emplace(shift, sum).second)
       return std::nullopt;
   }
